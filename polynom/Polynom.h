@@ -1,0 +1,38 @@
+// A polynomial in one variable with real (IEEE double) coefficients and
+// Euclid's algorithm over it. Coefficients are stored in ascending powers:
+// element i belongs to x^i. Zero tests are exact (x == 0.0, so +0 and -0 are
+// zero and a NaN is not); nothing is normalised.
+#pragma once
+
+#include <vector>
+
+class Polynom {
+ public:
+  std::vector<double>& GetCoeffs();
+  const std::vector<double>& GetCoeffs() const;
+
+  // Removes zero top coefficients; the constant term always stays.
+  // An empty polynomial becomes [0.0].
+  void Trim();
+
+ private:
+  std::vector<double> Coeffs;
+};
+
+// a - b, trimmed.
+Polynom Subtract(const Polynom& a, const Polynom& b);
+
+// p * x, trimmed.
+Polynom Scale(const Polynom& p, double x);
+
+// Removes the top term of a by subtracting (a[n] / b[m]) * x^(n-m) * b; a comes
+// out trimmed. Does nothing when a is shorter than b.
+void DivisionStep(Polynom& a, const Polynom& b);
+
+// a becomes a modulo b. A step that does not reduce a's top coefficient drops
+// it, so the loop always ends with a shorter than b.
+void Remainder(Polynom& a, const Polynom& b);
+
+// Greatest common divisor by Euclid's algorithm; the operands are copies.
+// A polynomial without coefficients counts as [0.0] everywhere.
+Polynom Gcd(Polynom p1, Polynom p2);
