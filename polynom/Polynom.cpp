@@ -36,9 +36,13 @@ std::size_t TrimmedLength(const std::vector<double>& c) {
 
 }  // namespace
 
-std::vector<double>& Polynom::GetCoeffs() { return Coeffs; }
+std::vector<double>& Polynom::GetCoeffs() {
+  return Coeffs;
+}
 
-const std::vector<double>& Polynom::GetCoeffs() const { return Coeffs; }
+const std::vector<double>& Polynom::GetCoeffs() const {
+  return Coeffs;
+}
 
 void Polynom::Trim() {
   if (Coeffs.empty()) {

@@ -1,3 +1,108 @@
+// Trim, Subtract and Scale: the elementary operations that division rests on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "Polynom.h"
+
+namespace {
+
+using Coeffs = std::vector<double>;
+
+Polynom Make(const Coeffs& c) {
+  Polynom p;
+  p.GetCoeffs() = c;
+  return p;
+}
+
+struct TrimCase {
+  Coeffs in;
+  Coeffs out;
+};
+
+class TrimTest : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimTest, DropsZeroTopCoefficientsButNeverTheConstantTerm) {
+  Polynom p = Make(GetParam().in);
+  p.Trim();
+  EXPECT_EQ(p.GetCoeffs(), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimTest,
+    testing::Values(TrimCase{{1, 0, 2, 0, 0}, {1, 0, 2}}, TrimCase{{0, 0, 0}, {0}},
+                    TrimCase{{5}, {5}}, TrimCase{{0}, {0}}, TrimCase{{3, -0.0}, {3}},
+                    TrimCase{{1e-300}, {1e-300}}, TrimCase{{0, 1e-300, 0}, {0, 1e-300}},
+                    TrimCase{{0, 4.9e-324}, {0, 4.9e-324}}, TrimCase{{}, {0}}));
+
+TEST(Trim, KeepsANaNTopCoefficient) {
+  // Only what compares equal to 0.0 is zero.
+  Polynom p = Make({1, NAN});
+  p.Trim();
+  ASSERT_EQ(p.GetCoeffs().size(), 2u);
+  EXPECT_TRUE(std::isnan(p.GetCoeffs()[1]));
+}
+
+struct BinaryCase {
+  Coeffs a;
+  Coeffs b;
+  Coeffs difference;
+};
+
+class SubtractTest : public testing::TestWithParam<BinaryCase> {};
+
+TEST_P(SubtractTest, GivesTrimmedDifference) {
+  const Polynom a = Make(GetParam().a);
+  const Polynom b = Make(GetParam().b);
+  EXPECT_EQ(Subtract(a, b).GetCoeffs(), GetParam().difference);
+  EXPECT_EQ(a.GetCoeffs(), GetParam().a);
+  EXPECT_EQ(b.GetCoeffs(), GetParam().b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SubtractTest,
+                         testing::Values(BinaryCase{{1, 2, 3}, {1, 2, 3}, {0}},
+                                         BinaryCase{{1}, {0, 0, 4}, {1, 0, -4}},
+                                         BinaryCase{{3, 4, 5}, {1}, {2, 4, 5}},
+                                         BinaryCase{{1, 0}, {0}, {1}},
+                                         BinaryCase{{0.1, 0.2}, {0.3}, {0.1 - 0.3, 0.2}},
+                                         BinaryCase{{}, {2, 3}, {-2, -3}},
+                                         BinaryCase{{2, 3}, {}, {2, 3}}, BinaryCase{{}, {}, {0}}));
+
+TEST(Subtract, NegatesWhatOnlyTheSecondOperandHas) {
+  const Polynom d = Subtract(Make({1}), Make({2, 0.0}));
+  ASSERT_EQ(d.GetCoeffs().size(), 1u);
+  EXPECT_EQ(d.GetCoeffs()[0], -1.0);
+  // -0.0 is a zero top coefficient like +0.0 and is trimmed.
+  EXPECT_EQ(Subtract(Make({1}), Make({0, 0.0})).GetCoeffs(), Coeffs{1});
+}
+
+struct ScaleCase {
+  Coeffs p;
+  double x;
+  Coeffs product;
+};
+
+class ScaleTest : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleTest, GivesTrimmedProduct) {
+  EXPECT_EQ(Scale(Make(GetParam().p), GetParam().x).GetCoeffs(), GetParam().product);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScaleTest,
+                         testing::Values(ScaleCase{{1, 2}, 0, {0}}, ScaleCase{{2, 4}, 0.5, {1, 2}},
+                                         ScaleCase{{1, 1e-300}, 1e-300, {1e-300}},
+                                         ScaleCase{{1, 1e-300}, 1, {1, 1e-300}},
+                                         ScaleCase{{0.1, 3}, 0.1, {0.1 * 0.1, 3 * 0.1}},
+                                         ScaleCase{{}, 7, {0}}));
+
+TEST(Scale, OverflowGivesInfinityWithoutComplaint) {
+  const double big = std::numeric_limits<double>::max();
+  const Coeffs r = Scale(Make({1, big}), 2).GetCoeffs();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0], 2);
+  EXPECT_TRUE(std::isinf(r[1]));
+}
+
+}  // namespace

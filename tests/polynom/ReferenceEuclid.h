@@ -74,6 +74,12 @@ inline void Remainder(Coeffs& a, const Coeffs& b) {
 }
 
 inline Coeffs Gcd(Coeffs p1, Coeffs p2) {
+  // A polynomial without coefficients is the zero polynomial.
+  for (Coeffs* p : {&p1, &p2}) {
+    if (p->empty()) {
+      *p = {0.0};
+    }
+  }
   Coeffs r = p1.size() < p2.size() ? p2 : p1;
   Coeffs s = p1.size() < p2.size() ? p1 : p2;
   if (s.size() >= 2 && s.back() == 0.0) {
