@@ -1,0 +1,221 @@
+// Gcd on random pairs of degree n and n - 1, beside the least work the same
+// computation can do (EuclidFloor) and beside Boost.Math's gcd on
+// polynomial<double>. After the run a table gives the ratios Gcd/floor and
+// Gcd/Boost at every n, and how many allocations one Gcd call makes against
+// how many division steps it takes.
+//
+// Boost's gcd is Knuth's Algorithm D in a Euclid loop: it drops the top
+// coefficient of each partial remainder without looking at it and does not
+// keep the residues that rounding leaves, so its results are not Gcd's; it is
+// here only as a speed comparison for the same kind of work.
+#include <benchmark/benchmark.h>
+
+#include <boost/math/tools/polynomial.hpp>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "EuclidFloor.h"
+#include "Polynom.h"
+
+namespace {
+
+const std::vector<int> kDegrees{10, 100, 1000, 3000};
+
+struct Operands {
+  Polynom p1;  // degree n
+  Polynom p2;  // degree n - 1
+};
+
+// Coefficients uniform in [-1, 1), from a fixed seed, the same on every
+// machine (mt19937_64's sequence is fixed by the standard; the mapping to
+// doubles is done here rather than by a library distribution).
+Operands RandomOperands(int n) {
+  std::mt19937_64 bits(20240521u + static_cast<unsigned>(n));
+  auto fill = [&bits](Polynom& p, int degree) {
+    for (int i = 0; i <= degree; ++i) {
+      p.GetCoeffs().push_back(static_cast<double>(bits() >> 11) * 0x1p-52 - 1.0);
+    }
+  };
+  Operands o;
+  fill(o.p1, n);
+  fill(o.p2, n - 1);
+  return o;
+}
+
+const Operands& OperandsOf(int n) {
+  static std::map<int, Operands> cache;
+  auto it = cache.find(n);
+  if (it == cache.end()) {
+    it = cache.emplace(n, RandomOperands(n)).first;
+  }
+  return it->second;
+}
+
+bool SameValue(double x, double y) {
+  return x == y || (std::isnan(x) && std::isnan(y));
+}
+
+bool SameCoeffs(std::span<const double> x, std::span<const double> y) {
+  if (x.size() != y.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!SameValue(x[i], y[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the summary table shows of one n beside the times.
+struct Facts {
+  std::size_t steps = 0;        // division steps of one Gcd
+  std::size_t allocations = 0;  // allocations in one Gcd call, argument copies included
+  std::size_t gcdLength = 0;
+  std::size_t boostLength = 0;
+};
+
+using BoostPolynomial = boost::math::tools::polynomial<double>;
+
+BoostPolynomial ToBoost(const Polynom& p) {
+  return BoostPolynomial(p.GetCoeffs().begin(), p.GetCoeffs().end());
+}
+
+// Checks before anything is timed that the floor computes what Gcd computes,
+// and gathers the facts for the table. Exits on a mismatch: a floor that does
+// less work than Gcd by computing something else would make the ratios lie.
+std::map<int, Facts> CheckFloorAndGatherFacts() {
+  std::map<int, Facts> facts;
+  for (int n : kDegrees) {
+    const Operands& o = OperandsOf(n);
+    EuclidFloor floor(o.p1.GetCoeffs().size());
+    const std::span<const double> expected = floor.Gcd(o.p1.GetCoeffs(), o.p2.GetCoeffs());
+
+    const std::size_t before = AllocationCount();
+    const Polynom g = Gcd(o.p1, o.p2);
+    const std::size_t allocations = AllocationCount() - before;
+
+    if (!SameCoeffs(g.GetCoeffs(), expected)) {
+      std::fprintf(stderr, "gcd_bench: the floor kernel disagrees with Gcd at n = %d\n", n);
+      std::exit(EXIT_FAILURE);
+    }
+    const BoostPolynomial b = boost::math::tools::gcd(ToBoost(o.p1), ToBoost(o.p2));
+    facts[n] = Facts{floor.Steps(), allocations, g.GetCoeffs().size(), b.size()};
+  }
+  return facts;
+}
+
+void BM_Gcd(benchmark::State& state) {
+  const Operands& o = OperandsOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Polynom g = Gcd(o.p1, o.p2);
+    benchmark::DoNotOptimize(g.GetCoeffs().data());
+  }
+}
+
+void BM_Floor(benchmark::State& state) {
+  const Operands& o = OperandsOf(static_cast<int>(state.range(0)));
+  EuclidFloor floor(o.p1.GetCoeffs().size());
+  for (auto _ : state) {
+    std::span<const double> g = floor.Gcd(o.p1.GetCoeffs(), o.p2.GetCoeffs());
+    benchmark::DoNotOptimize(g.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_Boost(benchmark::State& state) {
+  const Operands& o = OperandsOf(static_cast<int>(state.range(0)));
+  const BoostPolynomial u = ToBoost(o.p1);
+  const BoostPolynomial v = ToBoost(o.p2);
+  for (auto _ : state) {
+    BoostPolynomial g = boost::math::tools::gcd(u, v);
+    benchmark::DoNotOptimize(g.data().data());
+  }
+}
+
+// The three of one n run one after another, so that a machine whose speed
+// drifts over the run still gives fair ratios (tools/bench.sh also asks for
+// repetitions in random order and the table takes their medians).
+void RegisterBenchmarks() {
+  for (int n : kDegrees) {
+    benchmark::RegisterBenchmark("BM_Gcd", BM_Gcd)->Arg(n);
+    benchmark::RegisterBenchmark("BM_Floor", BM_Floor)->Arg(n);
+    benchmark::RegisterBenchmark("BM_Boost", BM_Boost)->Arg(n);
+  }
+}
+
+// Prints as the console reporter does and keeps each benchmark's time per
+// call (the median when repetitions are asked for) for the summary table.
+class RecordingReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& reports) override {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) {
+        continue;
+      }
+      const Key key{run.run_name.function_name, std::stoi(run.run_name.args)};
+      if (median || !medians_.contains(key)) {
+        times_[key] = run.GetAdjustedRealTime();
+        if (median) {
+          medians_[key] = true;
+        }
+      }
+    }
+  }
+
+  // Time per call, in the reporter's unit, or 0 when the benchmark did not run.
+  double Time(const std::string& function, int n) const {
+    const auto it = times_.find(Key{function, n});
+    return it == times_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  using Key = std::pair<std::string, int>;
+  std::map<Key, double> times_;
+  std::map<Key, bool> medians_;
+};
+
+void PrintSummary(const RecordingReporter& times, const std::map<int, Facts>& facts) {
+  std::printf("\n%6s %12s %12s %12s %10s %10s %7s %8s %11s %12s\n", "n", "Gcd ns", "floor ns",
+              "Boost ns", "Gcd/floor", "Gcd/Boost", "steps", "allocs", "Gcd degree",
+              "Boost degree");
+  for (int n : kDegrees) {
+    const double gcd = times.Time("BM_Gcd", n);
+    const double floor = times.Time("BM_Floor", n);
+    const double boost = times.Time("BM_Boost", n);
+    const Facts& f = facts.at(n);
+    std::printf("%6d %12.0f %12.0f %12.0f %10.3f %10.3f %7zu %8zu %11zu %12zu\n", n, gcd, floor,
+                boost, floor > 0 ? gcd / floor : 0.0, boost > 0 ? gcd / boost : 0.0, f.steps,
+                f.allocations, f.gcdLength - 1, f.boostLength == 0 ? 0 : f.boostLength - 1);
+  }
+  std::printf(
+      "\nGoals: Gcd/floor <= 1.25 at every n; Gcd/Boost <= 0.6 from n = 100 up; allocs the same "
+      "at every n.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::map<int, Facts> facts = CheckFloorAndGatherFacts();
+  RegisterBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  RecordingReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  PrintSummary(reporter, facts);
+  return 0;
+}
