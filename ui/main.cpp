@@ -1,6 +1,6 @@
-#include <cstdio>
+// On Linux the program starts at main, which hands over to WinMain.
+#include "Project.h"
 
 int main() {
-  std::puts("polygcd: the window is not built yet");
-  return 0;
+  return WinMain(nullptr, nullptr, nullptr, 0);
 }

@@ -1,0 +1,32 @@
+// The spin edit of the form layer: an integer with up and down arrows, typed
+// or stepped, between MinValue and MaxValue.
+#pragma once
+
+#include <QSpinBox>
+
+#include "Classes.h"
+#include "Forms.h"
+
+// The form description sets it through QSpinBox's own properties (minimum,
+// maximum, readOnly). OnChange runs at once whenever the value shown changes:
+// by the arrows, by each keystroke that leaves a valid number, or by
+// SetValue; setting the value already shown runs nothing. A read-only spin
+// edit refuses the user's changes; the program can still set it.
+class TCSpinEdit : public QSpinBox, public TEventSource {
+  Q_OBJECT
+ public:
+  explicit TCSpinEdit(QWidget* parent = nullptr);
+
+  int Value() const { return value(); }
+  // Clamped to MinValue..MaxValue. OnChange runs before SetValue returns, and
+  // an exception from it reaches the caller.
+  void SetValue(int value);
+
+  int MinValue() const { return minimum(); }
+  int MaxValue() const { return maximum(); }
+  bool ReadOnly() const { return isReadOnly(); }
+
+  TNotifyEvent OnChange;
+
+  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
+};

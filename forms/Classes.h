@@ -1,0 +1,13 @@
+// The object model the form layer's controls share: the sender type of every
+// event and the event types themselves.
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+// Every control is a TObject; an event handler receives the control that
+// raised the event, or nullptr when the program calls it directly.
+using TObject = QObject;
+
+// An event with nothing to say beyond who raised it (click, change).
+using TNotifyEvent = std::function<void(TObject* Sender)>;

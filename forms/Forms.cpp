@@ -1,0 +1,137 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMetaMethod>
+#include <QVariant>
+#include <cstdio>
+#include <exception>
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+TForm::TForm(QWidget* parent) : QWidget(parent) {}
+
+TForm::~TForm() = default;
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+  borderStyle_ = style;
+  if (style == bsDialog) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  } else {
+    setWindowFlags(Qt::Window);
+  }
+}
+
+int TForm::FontHeight() const {
+  return -font().pixelSize();
+}
+
+void TForm::SetFontHeight(int height) {
+  QFont f = font();
+  // Where the family is missing, fonts of about its widths keep captions
+  // within the sizes the description gives them; then any sans serif.
+  QStringList families = f.families();
+  families << QStringLiteral("Microsoft Sans Serif") << QStringLiteral("Arial")
+           << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
+           << QStringLiteral("Nimbus Sans") << QStringLiteral("DejaVu Sans Condensed");
+  f.setFamilies(families);
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(height < 0 ? -height : height);
+  setFont(f);
+}
+
+int TForm::FindMethod(const QByteArray& name, const QByteArray& parameters) const {
+  const QByteArray signature = QMetaObject::normalizedSignature(name + '(' + parameters + ')');
+  const int index = metaObject()->indexOfMethod(signature);
+  if (index < 0) {
+    throw Exception(QStringLiteral("Форма %1 не содержит обработчика %2")
+                        .arg(objectName(), QString::fromLatin1(signature)));
+  }
+  return index;
+}
+
+void TForm::Loaded() {
+  for (QObject* child : findChildren<QObject*>()) {
+    auto* source = dynamic_cast<TEventSource*>(child);
+    if (!source)
+      continue;
+    for (const QByteArray& property : child->dynamicPropertyNames()) {
+      if (!property.startsWith("On"))
+        continue;
+      const QByteArray handler = child->property(property).toString().toLatin1();
+      if (!source->BindEvent(property, handler, *this)) {
+        throw Exception(QStringLiteral("Элемент %1 не имеет события %2")
+                            .arg(child->objectName(), QString::fromLatin1(property)));
+      }
+    }
+  }
+}
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() {
+  // Forms before the platform they run on.
+  forms_.clear();
+  platform_.reset();
+}
+
+void TApplication::Initialize() {
+  if (QApplication::instance())
+    return;
+  // The program reads no command line; Qt still wants a program name.
+  static int argc = 1;
+  static char name[] = "polygcd";
+  static char* argv[] = {name, nullptr};
+  platform_ = std::make_unique<QApplication>(argc, argv);
+  QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+  // The program's icon is the resource MAINICON, when it has one.
+  const QIcon icon(QStringLiteral(":/MAINICON"));
+  if (!icon.isNull())
+    QApplication::setWindowIcon(icon);
+}
+
+void TApplication::AddForm(TForm* form) {
+  forms_.emplace_back(form);
+  if (!mainForm_)
+    mainForm_ = form;
+}
+
+void TApplication::Run() {
+  if (!mainForm_)
+    return;
+  mainForm_->show();
+  QApplication::exec();
+}
+
+void TApplication::ShowException(const Exception& E) {
+  if (ExceptionShown) {
+    ExceptionShown(E);
+    return;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    // Nothing to show a box on: the platform did not start.
+    std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
+    return;
+  }
+  QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
+                        E.Message());
+}
+
+void TApplication::HandleException(TObject*) {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    ShowException(e);
+  } catch (const std::exception& e) {
+    ShowException(Exception(QString::fromLocal8Bit(e.what())));
+  } catch (...) {
+    ShowException(Exception());
+  }
+}

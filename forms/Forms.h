@@ -1,0 +1,157 @@
+// The application object and the form base class of the form layer.
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+class QApplication;
+
+enum TFormBorderStyle { bsSizeable, bsDialog };
+
+// A window described by a form description (.ui). A derived form runs uic's
+// setupUi on itself and then Loaded(), which binds the events that the
+// description names ("OnClick", "OnChange", ...) to the form's handlers of
+// those names. The handlers are the form's Q_INVOKABLE methods taking the
+// sender first, as a form description can only name a handler by its name.
+class TForm : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(int Left READ Left WRITE SetLeft)
+  Q_PROPERTY(int Top READ Top WRITE SetTop)
+  Q_PROPERTY(TFormBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
+  Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight)
+
+ public:
+  explicit TForm(QWidget* parent = nullptr);
+  ~TForm() override;
+
+  int Left() const { return pos().x(); }
+  void SetLeft(int left) { move(left, pos().y()); }
+  int Top() const { return pos().y(); }
+  void SetTop(int top) { move(pos().x(), top); }
+
+  // bsDialog: a fixed-size window with a close button and no minimise or
+  // maximise button.
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle style);
+
+  // The font's height in pixels as the form description records it: negative
+  // for the character height without internal leading, which is what a pixel
+  // size means to Qt. Where the description's family is missing the system's
+  // sans serif takes its place at that size.
+  int FontHeight() const;
+  void SetFontHeight(int height);
+
+  // The handler named `name` taking (TObject*, Args...); throws when the form
+  // has none.
+  template <class... Args>
+  std::function<void(TObject*, Args...)> MethodAddress(const QByteArray& name);
+
+ protected:
+  // Binds every event that a control of this form names in the description.
+  void Loaded();
+
+ private:
+  int FindMethod(const QByteArray& name, const QByteArray& parameters) const;
+
+  TFormBorderStyle borderStyle_ = bsSizeable;
+};
+
+// A control whose events the form description can name. The form calls
+// BindEvent for every dynamic property that names an event the control has.
+class TEventSource {
+ public:
+  virtual ~TEventSource() = default;
+  // Sets the event `event` to the form's handler `handler`; false when the
+  // control has no such event.
+  virtual bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) = 0;
+};
+
+// The program's application object: starts the platform, creates the forms,
+// runs the event loop and reports errors.
+class TApplication {
+ public:
+  TApplication();
+  virtual ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Starts the platform unless it is already running (a test may have started it).
+  virtual void Initialize();
+
+  // Creates a form of class F into *reference; the first form created is the
+  // main form, whose closing ends Run. The application owns the forms.
+  template <class F>
+  void CreateForm(F** reference);
+
+  // Runs the event loop until the main form is closed.
+  virtual void Run();
+
+  // Shows the message of an error to the user; a message box unless a
+  // test has asked to see the exception instead.
+  void ShowException(const Exception& E);
+
+  // Reports the exception being handled (call from a catch block): an
+  // Exception is shown as it is, a standard exception by its what(), any other
+  // thrown object as an Exception with an empty message.
+  void HandleException(TObject* Sender);
+
+  // Calls `handler` and reports what escapes it, so an error in one event
+  // handler leaves the event loop running.
+  template <class... Args>
+  void Dispatch(const std::function<void(TObject*, Args...)>& handler, TObject* sender,
+                Args... args) noexcept;
+
+  TForm* MainForm() const { return mainForm_; }
+
+  // When set, ShowException hands the exception here and shows nothing.
+  std::function<void(const Exception&)> ExceptionShown;
+
+ private:
+  void AddForm(TForm* form);
+
+  std::unique_ptr<QApplication> platform_;
+  std::vector<std::unique_ptr<TForm>> forms_;
+  TForm* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+template <class F>
+void TApplication::CreateForm(F** reference) {
+  auto form = std::make_unique<F>();
+  *reference = form.get();
+  AddForm(form.release());
+}
+
+template <class... Args>
+void TApplication::Dispatch(const std::function<void(TObject*, Args...)>& handler, TObject* sender,
+                            Args... args) noexcept {
+  if (!handler)
+    return;
+  try {
+    handler(sender, args...);
+  } catch (...) {
+    HandleException(sender);
+  }
+}
+
+template <class... Args>
+std::function<void(TObject*, Args...)> TForm::MethodAddress(const QByteArray& name) {
+  QByteArray parameters = "TObject*";
+  ((parameters += ',', parameters += QMetaType::fromType<Args>().name()), ...);
+  const int index = FindMethod(name, parameters);
+  // qt_metacall runs the handler in this form's own meta-object code, so an
+  // exception from it reaches the caller without passing through Qt.
+  return [this, index](TObject* sender, Args... args) {
+    void* argv[] = {nullptr, &sender, &args...};
+    qt_metacall(QMetaObject::InvokeMetaMethod, index, argv);
+  };
+}

@@ -1,0 +1,101 @@
+// The string grid of the form layer: a table of texts addressed by column and
+// row, with one fixed row and one fixed column.
+#pragma once
+
+#include <QTableWidget>
+
+#include "Classes.h"
+#include "Forms.h"
+#include "SysUtils.h"
+
+// Cells(col, row) addresses every cell, the fixed ones included: row 0 is the
+// fixed row (shown as the table's column headers, so that it stays in view
+// and reads as the headers it is) and column 0 the fixed column, neither of
+// them editable or selectable. RowCount and ColCount count the fixed row and
+// column. Columns are 64 pixels wide and rows 24 high.
+//
+// Ctrl+C copies the selected cells as text, a line per row and a tab between
+// cells. In an editable grid Ctrl+V pastes lines of text into the current
+// column from the current row down, a line per cell (of a line with tabs, its
+// last field); when the lines run past the last row, OnGrow is asked for the
+// rows first, and lines for which no row is made are left out.
+class TStringGrid : public QTableWidget, public TEventSource {
+  Q_OBJECT
+  Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
+  Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
+  Q_PROPERTY(TGridOptions Options READ Options WRITE SetOptions)
+
+ public:
+  enum TGridOption {
+    goFixedVertLine = 0x01,
+    goFixedHorzLine = 0x02,
+    goVertLine = 0x04,
+    goHorzLine = 0x08,
+    goRangeSelect = 0x10,
+    goEditing = 0x20,
+  };
+  Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+  Q_FLAG(TGridOptions)
+
+  static constexpr int FixedCols = 1;
+  static constexpr int FixedRows = 1;
+  static constexpr int DefaultColWidth = 64;
+  static constexpr int DefaultRowHeight = 24;
+
+  // One cell's text, to read or to assign.
+  class TCell {
+   public:
+    TCell& operator=(const String& text) {
+      grid_.SetCell(col_, row_, text);
+      return *this;
+    }
+    operator String() const { return grid_.GetCell(col_, row_); }
+
+   private:
+    friend class TStringGrid;
+    TCell(TStringGrid& grid, int col, int row) : grid_(grid), col_(col), row_(row) {}
+    TStringGrid& grid_;
+    int col_;
+    int row_;
+  };
+
+  explicit TStringGrid(QWidget* parent = nullptr);
+
+  TCell Cells(int col, int row) { return TCell(*this, col, row); }
+  String Cells(int col, int row) const { return GetCell(col, row); }
+
+  int ColCount() const { return columnCount(); }
+  void SetColCount(int count);
+  // Rows beyond the new count are dropped; new rows start empty.
+  int RowCount() const { return rowCount() + FixedRows; }
+  void SetRowCount(int count);
+
+  TGridOptions Options() const { return options_; }
+  void SetOptions(TGridOptions options);
+
+  // The current cell, never a fixed one.
+  int Col() const { return currentColumn(); }
+  int Row() const { return currentRow() + FixedRows; }
+
+  // Asked for at least `rows` rows before a paste that runs past the last
+  // row; the grid keeps whatever RowCount the handler leaves.
+  std::function<void(TObject* Sender, int rows)> OnGrow;
+
+  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
+ private:
+  String GetCell(int col, int row) const;
+  void SetCell(int col, int row, const String& text);
+  QTableWidgetItem* FixedItem(int col, int row);
+  void CopySelection() const;
+  void PasteLines();
+
+  TGridOptions options_;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)

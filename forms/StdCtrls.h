@@ -1,0 +1,38 @@
+// The standard controls of the form layer: frame, caption, push button.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "Classes.h"
+#include "Forms.h"
+#include "SysUtils.h"
+
+// A framed panel with a caption (the group box's title).
+class TGroupBox : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit TGroupBox(QWidget* parent = nullptr);
+  String Caption() const { return title(); }
+};
+
+// A static caption.
+class TLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TLabel(QWidget* parent = nullptr);
+  String Caption() const { return text(); }
+};
+
+// A push button; OnClick runs when it is clicked, by mouse or keyboard.
+class TButton : public QPushButton, public TEventSource {
+  Q_OBJECT
+ public:
+  explicit TButton(QWidget* parent = nullptr);
+  String Caption() const { return text(); }
+
+  TNotifyEvent OnClick;
+
+  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
+};

@@ -1,0 +1,121 @@
+#include "Main.h"
+
+#include <algorithm>
+#include <cfenv>
+
+#include "SysUtils.h"
+#include "ui_Main.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// Row 0 of a coefficient table and its one coefficient row, power 0.
+void StartTable(TStringGrid* grid) {
+  grid->Cells(0, 0) = "Степень";
+  grid->Cells(1, 0) = "Коэфф.";
+  grid->Cells(0, 1) = "0";
+  grid->Cells(1, 1) = "0";
+}
+
+// Sizes a coefficient table for degree d. The constant term keeps what the
+// table held; every other coefficient starts again from "0".
+void SizeTable(TStringGrid* grid, int d) {
+  grid->SetRowCount(d + 2);
+  for (int r = 2; r <= d + 1; ++r) {
+    grid->Cells(0, r) = IntToStr(r - 1);
+    grid->Cells(1, r) = "0";
+  }
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : TForm(parent) {
+  Ui::TForm1 form;
+  form.setupUi(this);
+  GroupBox1 = form.GroupBox1;
+  Label1 = form.Label1;
+  SpinDegree1 = form.SpinDegree1;
+  StringGrid1 = form.StringGrid1;
+  GroupBox2 = form.GroupBox2;
+  Label2 = form.Label2;
+  SpinDegree2 = form.SpinDegree2;
+  StringGrid2 = form.StringGrid2;
+  GroupBox3 = form.GroupBox3;
+  Label3 = form.Label3;
+  SpinDegree3 = form.SpinDegree3;
+  StringGrid3 = form.StringGrid3;
+  Button1 = form.Button1;
+  Loaded();
+
+  StartTable(StringGrid1);
+  SpinDegree1Change(nullptr);
+  StartTable(StringGrid2);
+  SpinDegree2Change(nullptr);
+  StartTable(StringGrid3);
+  SpinDegree3Change(nullptr);
+}
+
+// Poly2, then Poly1, then the window with its controls.
+TForm1::~TForm1() = default;
+
+void TForm1::SpinDegree1Change(TObject*) {
+  SizeTable(StringGrid1, SpinDegree1->Value());
+}
+
+void TForm1::SpinDegree2Change(TObject*) {
+  SizeTable(StringGrid2, SpinDegree2->Value());
+}
+
+void TForm1::SpinDegree3Change(TObject*) {
+  SizeTable(StringGrid3, SpinDegree3->Value());
+}
+
+void TForm1::ReadPolynom(TStringGrid* grid, Polynom& p) {
+  std::vector<double>& coeffs = p.GetCoeffs();
+  coeffs.clear();
+  for (int r = 1; r < grid->RowCount(); ++r) {
+    const String text = grid->Cells(1, r);
+    try {
+      coeffs.push_back(StrToFloatDef(text, 0));
+    } catch (const ERangeError&) {
+      const String panel = grid == StringGrid1 ? GroupBox1->Caption() : GroupBox2->Caption();
+      throw Exception(String("Число «%1» в панели «%2» при степени %3 выходит за пределы "
+                             "диапазона чисел double")
+                          .arg(text, panel, IntToStr(r - 1)));
+    }
+  }
+}
+
+void TForm1::ShowPolynom(TStringGrid* grid, const Polynom& p) {
+  const std::vector<double>& coeffs = p.GetCoeffs();
+  for (std::size_t i = 0; i < coeffs.size(); ++i) {
+    grid->Cells(1, static_cast<int>(i) + 1) = FloatToStr(coeffs[i]);
+  }
+}
+
+void TForm1::Button1Click(TObject*) {
+  ReadPolynom(StringGrid1, Poly1);
+  ReadPolynom(StringGrid2, Poly2);
+  // An infinity or NaN made from finite coefficients is an error, not a result.
+  constexpr int kFailures = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
+  std::feclearexcept(kFailures);
+  const Polynom result = Gcd(Poly1, Poly2);
+  if (std::fetestexcept(kFailures)) {
+    throw Exception(
+        "Наибольший общий делитель не вычислен: в ходе деления числа вышли за пределы "
+        "диапазона чисел double (переполнение). Прежний результат оставлен без изменений.");
+  }
+  SpinDegree3->SetValue(static_cast<int>(result.GetCoeffs().size()) - 1);
+  ShowPolynom(StringGrid3, result);
+}
+
+// A paste that runs past the last row raises the degree first, to at most
+// the spin edit's maximum.
+void TForm1::StringGrid1Grow(TObject*, int rows) {
+  SpinDegree1->SetValue(std::min(rows - 2, SpinDegree1->MaxValue()));
+}
+
+void TForm1::StringGrid2Grow(TObject*, int rows) {
+  SpinDegree2->SetValue(std::min(rows - 2, SpinDegree2->MaxValue()));
+}
