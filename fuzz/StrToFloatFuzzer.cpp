@@ -1,0 +1,68 @@
+// StrToFloatDef on any bytes read as UTF-8 text: it never crashes and throws
+// nothing but ERangeError, and its result either does not depend on the
+// default or is the default. An input of exactly 8 bytes is also read as a
+// double x: for every finite x, StrToFloatDef(FloatToStr(x), 0) == x.
+#include <QLocale>
+#include <QString>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "SysUtils.h"
+
+namespace {
+
+// The value of the text, or NaN for a number beyond the range of a double.
+double Read(const String& text, double def) {
+  try {
+    return StrToFloatDef(text, def);
+  } catch (const ERangeError&) {
+    return std::nan("");
+  }
+}
+
+[[noreturn]] void Fail(const char* what, const String& text) {
+  std::fprintf(stderr, "strtofloat_fuzzer: %s: \"%s\"\n", what, text.toUtf8().constData());
+  std::abort();
+}
+
+void CheckArbitraryText(const String& text) {
+  const double withZero = Read(text, 0.0);
+  const double withOne = Read(text, 1.0);
+  const bool same = withZero == withOne || (std::isnan(withZero) && std::isnan(withOne));
+  if (!same && !(withZero == 0.0 && withOne == 1.0)) {
+    Fail("the result depends on the default although the text was read", text);
+  }
+}
+
+void CheckRoundTrip(double x) {
+  const String text = FloatToStr(x);
+  const double back = Read(text, 0.0);
+  if (back != x) {
+    std::fprintf(stderr, "strtofloat_fuzzer: %a reads back as %a\n", x, back);
+    Fail("FloatToStr does not read back", text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const String text =
+      QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  CheckArbitraryText(text);
+  if (size == sizeof(double)) {
+    double x;
+    std::memcpy(&x, data, sizeof x);
+    if (std::isfinite(x)) {
+      // In the C locale's format and in one that writes a decimal comma.
+      for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia)}) {
+        QLocale::setDefault(locale);
+        CheckRoundTrip(x);
+      }
+    }
+  }
+  return 0;
+}

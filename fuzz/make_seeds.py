@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora under fuzz/corpus/: small inputs that reach the
+cases worth starting from. Run it again after changing a seed; the fuzzers'
+own finds are not committed."""
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TINY = 5e-324  # 2^-1074, the smallest subnormal
+INF = math.inf
+NAN = math.nan
+
+
+def gcd_input(p1, p2):
+    """Layout read by GcdFuzzer.cpp: the first operand's length, then both
+    operands' coefficients as 8-byte doubles."""
+    return bytes([len(p1)]) + b"".join(struct.pack("<d", x) for x in p1 + p2)
+
+
+GCD_SEEDS = {
+    "square_minus_one": ([-1, 0, 1], [-1, 1]),
+    "shorter_first": ([-2, 2], [-1, 0, 1]),
+    "zero_top_of_dividend": ([1, 2, 0], [1, 1]),
+    "equal_lengths": ([2, 1], [1, 1]),
+    "zero_divisor_untrimmed_dividend": ([1, 2, 0, 0], [0]),
+    "zero_top_of_first_divisor": ([1, 2, 3, 4], [5, 6, 0, 0]),
+    "residue_shrinks_to_subnormal": ([0, 1], [1, 49]),
+    "subnormal_flips_sign": ([0, TINY], [1, 1.5]),
+    "quotient_rounds_to_zero": ([1, 1e-300], [1, 1e100]),
+    "overflow_to_infinity": ([1, 1e308, 1e308], [1e-308, 1e-300]),
+    "infinity_and_nan": ([1, INF, 2], [NAN, 1]),
+    "empty_operands": ([], []),
+    "empty_and_constant": ([], [3]),
+    "degree_100": ([((i * 37) % 19 - 9) / 7 for i in range(101)],
+                   [((i * 11) % 13 - 6) / 5 for i in range(100)]),
+}
+
+TEXT_SEEDS = {
+    "integer": b"12",
+    "negative_point": b"-2.5",
+    "comma": b"1,5",
+    "spaces_exponent": b" 3e10 ",
+    "too_large": b"1e400",
+    "too_small": b"1e-400",
+    "largest": b"1.7976931348623157e308",
+    "smallest_subnormal": b"4.9406564584124654e-324",
+    "plus_leading_point": b"+.5",
+    "word": b"abc",
+    "empty": b"",
+    "hex": b"0x10",
+    "unicode_minus": "\u22121".encode(),
+    "arabic_digits": "\u0661\u0662".encode(),
+    "invalid_utf8": b"1\xff\xfe2",
+    # Exactly 8 bytes: read as a double for the round trip as well.
+    "double_pi": struct.pack("<d", math.pi),
+    "double_tenth": struct.pack("<d", 0.1),
+    "double_max": struct.pack("<d", 1.7976931348623157e308),
+    "double_tiny": struct.pack("<d", TINY),
+    "double_minus_zero": struct.pack("<d", -0.0),
+    "double_1e21": struct.pack("<d", 1e21),
+}
+
+
+def write(target, seeds):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+
+
+write("gcd_fuzzer", {name: gcd_input(*ops) for name, ops in GCD_SEEDS.items()})
+write("strtofloat_fuzzer", TEXT_SEEDS)
