@@ -29,7 +29,9 @@ long long MonotonicNanoseconds() {
 
 }  // namespace
 
-void StartupProbe::Watch(QWidget* window) { window->installEventFilter(new StartupProbe); }
+void StartupProbe::Watch(QWidget* window) {
+  window->installEventFilter(new StartupProbe);
+}
 
 bool StartupProbe::eventFilter(QObject*, QEvent* event) {
   if (event->type() == QEvent::Paint && !seen_) {

@@ -1,0 +1,204 @@
+// Thousands of random key presses, clicks, pastes and degree changes from a
+// fixed seed. Whatever they do, every table keeps degree + 2 rows, every
+// calculation shows what a fresh one gives (or, after an error, the result it
+// showed before), and nothing crashes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QTest>
+#include <cfenv>
+#include <ostream>
+#include <random>
+#include <vector>
+
+#include "Forms.h"
+#include "Main.h"
+#include "Polynom.h"
+#include "SysUtils.h"
+
+// Readable failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+std::vector<String> ResultColumn(const TForm1& form) {
+  std::vector<String> texts;
+  for (int row = 0; row < form.StringGrid3->RowCount(); ++row) {
+    texts.push_back(form.StringGrid3->Cells(1, row));
+  }
+  return texts;
+}
+
+// What the result table should show for the tables as they stand, worked
+// out apart from the window; false when the calculation must fail.
+bool ExpectedResult(const TForm1& form, std::vector<String>& texts) {
+  Polynom p[2];
+  const TStringGrid* grids[2] = {form.StringGrid1, form.StringGrid2};
+  for (int i = 0; i < 2; ++i) {
+    for (int row = 1; row < grids[i]->RowCount(); ++row) {
+      try {
+        p[i].GetCoeffs().push_back(StrToFloatDef(grids[i]->Cells(1, row), 0));
+      } catch (const ERangeError&) {
+        return false;
+      }
+    }
+  }
+  // Overflow on the way is an error even when the result comes out finite.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const Polynom g = Gcd(p[0], p[1]);
+  if (std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO)) {
+    return false;
+  }
+  texts = {String("Коэфф.")};
+  for (double c : g.GetCoeffs()) {
+    texts.push_back(FloatToStr(c));
+  }
+  return true;
+}
+
+class Monkey {
+ public:
+  Monkey(TForm1& form, std::uint64_t seed) : form_(form), rng_(seed) {}
+
+  void Act() {
+    switch (Pick(12)) {
+      case 0:
+      case 1:
+        ClickSomewhere();
+        break;
+      case 2:
+        SetClipboard();
+        [[fallthrough]];
+      case 3:
+        PressKeys(Qt::Key_V, Qt::ControlModifier);
+        break;
+      case 4:
+        PressKeys(Qt::Key_C, Qt::ControlModifier);
+        break;
+      case 5:
+        (Pick(2) ? form_.SpinDegree1 : form_.SpinDegree2)->SetValue(Pick(102) - 1);
+        break;
+      case 6:
+        Calculate();
+        break;
+      default:
+        PressKeys(RandomKey(), Pick(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
+        break;
+    }
+  }
+
+  void Calculate() {
+    const std::vector<String> before = ResultColumn(form_);
+    errors_ = 0;
+    QTest::mouseClick(form_.Button1, Qt::LeftButton);
+    std::vector<String> expected;
+    if (ExpectedResult(form_, expected)) {
+      EXPECT_EQ(errors_, 0);
+      EXPECT_EQ(ResultColumn(form_), expected);
+      EXPECT_EQ(form_.SpinDegree3->Value() + 2, form_.StringGrid3->RowCount());
+    } else {
+      EXPECT_EQ(errors_, 1);
+      EXPECT_EQ(ResultColumn(form_), before);
+    }
+  }
+
+  void CountError() { ++errors_; }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  QWidget* RandomControl() {
+    QWidget* controls[] = {form_.SpinDegree1, form_.SpinDegree2, form_.SpinDegree3,
+                           form_.StringGrid1, form_.StringGrid2, form_.StringGrid3,
+                           form_.Button1,     form_.GroupBox1,   &form_};
+    return controls[Pick(std::size(controls))];
+  }
+
+  void ClickSomewhere() {
+    QWidget* target = RandomControl();
+    if (auto* grid = qobject_cast<QAbstractScrollArea*>(target)) {
+      target = grid->viewport();
+    }
+    const QPoint at(Pick(std::max(1, target->width())), Pick(std::max(1, target->height())));
+    if (target == form_.Button1) {
+      Calculate();
+    } else if (Pick(4) == 0) {
+      QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton, Pick(6) == 0 ? Qt::ShiftModifier : Qt::NoModifier,
+                        at);
+    }
+  }
+
+  Qt::Key RandomKey() {
+    static const Qt::Key keys[] = {
+        Qt::Key_0,      Qt::Key_1,        Qt::Key_2,     Qt::Key_3,     Qt::Key_5,
+        Qt::Key_7,      Qt::Key_9,        Qt::Key_Minus, Qt::Key_Plus,  Qt::Key_Period,
+        Qt::Key_Comma,  Qt::Key_E,        Qt::Key_A,     Qt::Key_Space, Qt::Key_Backspace,
+        Qt::Key_Delete, Qt::Key_Up,       Qt::Key_Down,  Qt::Key_Left,  Qt::Key_Right,
+        Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End,   Qt::Key_Tab,
+        Qt::Key_Return, Qt::Key_Escape,   Qt::Key_F2,    Qt::Key_Enter, Qt::Key_Backtab};
+    return keys[Pick(std::size(keys))];
+  }
+
+  void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || Pick(10) == 0) {
+      target = RandomControl();
+      target->setFocus();
+    }
+    QTest::keyClick(target, key, modifiers);
+  }
+
+  void SetClipboard() {
+    static const char* pieces[] = {"1",    "-2,5",   "3.75", "1e308",  "1e309", "abc", "",
+                                   "0\t7", "1e-320", ".5",   "2,5E+4", " 4 ",   "nan", "-0"};
+    QString text;
+    const int lines = Pick(120);
+    for (int i = 0; i < lines; ++i) {
+      text += pieces[Pick(std::size(pieces))];
+      text += Pick(5) == 0 ? "\r\n" : "\n";
+    }
+    QGuiApplication::clipboard()->setText(text);
+  }
+
+  TForm1& form_;
+  std::mt19937_64 rng_;
+  int errors_ = 0;
+};
+
+TEST(Monkey, RandomInputLeavesTheWindowConsistent) {
+  TForm1 form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Monkey monkey(form, 20261221);
+  Application->ExceptionShown = [&](const Exception&) { monkey.CountError(); };
+
+  for (int i = 0; i < 10000; ++i) {
+    monkey.Act();
+    if (HasFailure()) {
+      FAIL() << "after action " << i;
+    }
+  }
+  monkey.Calculate();
+  for (const auto& [spin, grid] : {std::pair{form.SpinDegree1, form.StringGrid1},
+                                   std::pair{form.SpinDegree2, form.StringGrid2},
+                                   std::pair{form.SpinDegree3, form.StringGrid3}}) {
+    EXPECT_GE(spin->Value(), 0);
+    EXPECT_LE(spin->Value(), 100);
+    EXPECT_EQ(grid->RowCount(), spin->Value() + 2) << grid->objectName().toStdString();
+  }
+  Application->ExceptionShown = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Application->Initialize();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
