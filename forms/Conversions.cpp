@@ -1,12 +1,187 @@
+// Text conversions of the form layer. Both directions go through
+// std::from_chars and std::to_chars, which round correctly and ignore the C
+// locale, so that a table's text and its double agree bit for bit whatever
+// the desktop's language.
+#include <QLocale>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
 #include "SysUtils.h"
 
-// Placeholder until the conversions are written.
-double StrToFloatDef(const String& text, double def) {
-  bool ok = false;
-  const double v = text.trimmed().toDouble(&ok);
-  return ok ? v : def;
+namespace {
+
+// A number in the form the program accepts, rewritten for std::from_chars:
+// an optional '-', the digits, '.' as the separator and the exponent in
+// ASCII. from_chars refuses a leading '+', so it is dropped.
+struct DecimalText {
+  std::string chars;
+  // The decimal exponent of the first non-zero digit of the value ("120" has
+  // 2, "0.05" has -2), saturated far beyond the range of a double. It tells an
+  // overflow from an underflow when from_chars reports either as out of range.
+  std::int64_t leadingExponent = 0;
+};
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
 }
 
-String FloatToStr(double value) { return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'g', 17); }
+// Large enough that no digit count of a text fits beside it, small enough
+// that adding a digit count cannot overflow.
+constexpr std::int64_t kExponentCap = std::int64_t{1} << 50;
 
-String IntToStr(int value) { return QString::number(value); }
+// Reads [+-] digits [.,] digits [(e|E) [+-] digits] with at least one digit
+// before the exponent; nothing else, not even a space inside.
+std::optional<DecimalText> ParseDecimal(QStringView text) {
+  DecimalText out;
+  out.chars.reserve(static_cast<std::size_t>(text.size()));
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  const auto at = [&](qsizetype j) -> char16_t { return j < n ? text[j].unicode() : u'\0'; };
+
+  if (at(i) == u'+' || at(i) == u'-') {
+    if (at(i) == u'-') {
+      out.chars += '-';
+    }
+    ++i;
+  }
+
+  std::int64_t digits = 0;
+  std::int64_t integerDigits = 0;
+  std::optional<std::int64_t> firstNonZero;  // index among the mantissa's digits
+  const auto takeMantissaDigits = [&] {
+    for (; IsDigit(at(i)); ++i) {
+      if (at(i) != u'0' && !firstNonZero) {
+        firstNonZero = digits;
+      }
+      out.chars += static_cast<char>(at(i));
+      ++digits;
+    }
+  };
+  takeMantissaDigits();
+  integerDigits = digits;
+  if (at(i) == u'.' || at(i) == u',') {
+    out.chars += '.';
+    ++i;
+    takeMantissaDigits();
+  }
+  if (digits == 0) {
+    return std::nullopt;
+  }
+
+  std::int64_t exponent = 0;
+  if (at(i) == u'e' || at(i) == u'E') {
+    out.chars += 'e';
+    ++i;
+    bool negative = false;
+    if (at(i) == u'+' || at(i) == u'-') {
+      negative = at(i) == u'-';
+      if (negative) {
+        out.chars += '-';
+      }
+      ++i;
+    }
+    if (!IsDigit(at(i))) {
+      return std::nullopt;
+    }
+    for (; IsDigit(at(i)); ++i) {
+      exponent = std::min(kExponentCap, exponent * 10 + (at(i) - u'0'));
+      out.chars += static_cast<char>(at(i));
+    }
+    if (negative) {
+      exponent = -exponent;
+    }
+  }
+  if (i != n) {
+    return std::nullopt;
+  }
+
+  if (firstNonZero) {
+    out.leadingExponent = integerDigits - 1 - *firstNonZero + exponent;
+  }
+  return out;
+}
+
+// The locale's separator when it is one that StrToFloatDef reads back.
+char DecimalSeparator() {
+  return QLocale().decimalPoint() == u"," ? ',' : '.';
+}
+
+// Plain notation from 0.00001 up to below 1e15, an exponent outside: the
+// digits of a double's shortest form (up to 17) then stay readable in a cell,
+// and a plain number never shows more than 15 digits before the separator.
+constexpr int kPlainExponentMin = -5;
+constexpr int kPlainExponentEnd = 15;
+
+}  // namespace
+
+double StrToFloatDef(const String& text, double def) {
+  const std::optional<DecimalText> decimal = ParseDecimal(QStringView(text).trimmed());
+  if (!decimal) {
+    return def;
+  }
+  const char* const first = decimal->chars.data();
+  const char* const last = first + decimal->chars.size();
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars reports both ends of the range and leaves the value alone.
+    // An overflow has a magnitude above one, an underflow one below the
+    // smallest subnormal's half, which rounds to zero.
+    if (decimal->leadingExponent >= 0) {
+      throw ERangeError(text);
+    }
+    return decimal->chars.front() == '-' ? -0.0 : 0.0;
+  }
+  if (ec != std::errc() || end != last) {
+    return def;  // not reached for a text that ParseDecimal accepted
+  }
+  return value;
+}
+
+String FloatToStr(double value) {
+  if (value == 0.0) {
+    return QStringLiteral("0");
+  }
+  if (std::isnan(value)) {
+    return QStringLiteral("NAN");
+  }
+  if (std::isinf(value)) {
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+  }
+
+  // Long enough for "-0.00001" followed by 17 digits, or for
+  // "-1.2345678901234567e-308".
+  std::array<char, 40> buffer{};
+  char* const first = buffer.data();
+  char* const last = first + buffer.size();
+  char* end = std::to_chars(first, last, value, std::chars_format::scientific).ptr;
+
+  // The decimal exponent of the shortest form, taken from its own text so that
+  // it is exact ("e+15", "e-05").
+  const std::string_view scientific(first, static_cast<std::size_t>(end - first));
+  const std::size_t e = scientific.find('e');
+  const std::size_t digitsAt = scientific[e + 1] == '+' ? e + 2 : e + 1;
+  int exponent = 0;
+  std::from_chars(scientific.data() + digitsAt, scientific.data() + scientific.size(), exponent);
+
+  if (exponent >= kPlainExponentMin && exponent < kPlainExponentEnd) {
+    end = std::to_chars(first, last, value, std::chars_format::fixed).ptr;
+  }
+  String text = QString::fromLatin1(first, end - first);
+  const char separator = DecimalSeparator();
+  if (separator != '.') {
+    text.replace(u'.', QLatin1Char(separator));
+  }
+  return text;
+}
+
+String IntToStr(int value) {
+  return QString::number(value);
+}
