@@ -32,16 +32,24 @@ class ERangeError : public Exception {
   String text_;
 };
 
-// Reads a decimal number: surrounding spaces, an optional sign, digits with
-// '.' or ',' as the decimal separator (either, whatever the locale) and an
-// optional exponent. Anything else gives `def`. A magnitude beyond the largest
-// double throws ERangeError; one too small for a double reads as its correctly
-// rounded value (zero or a subnormal).
+// Reads a decimal number: surrounding white space, an optional sign, ASCII
+// digits with '.' or ',' as the decimal separator (either, whatever the
+// locale) and an optional exponent: "1e-3", "2,5E+4", ".5", "5.". Anything
+// else gives `def`: letters, "inf", "nan", hexadecimal, two separators, digit
+// grouping, an empty text. The value is the correctly rounded double of the
+// text. A magnitude beyond the largest double throws ERangeError; one too
+// small for a double reads as its correctly rounded value (zero or a
+// subnormal).
 double StrToFloatDef(const String& text, double def);
 
-// The shortest text that reads back to the same double, in general format,
-// with the user's locale's decimal separator and no digit grouping. A zero of
-// either sign is "0".
+// The shortest text that reads back to the same double, in general format:
+// plain for magnitudes from 0.00001 to below 1e15 ("0.00001", "-2.5",
+// "123456789012345"), with an exponent of at least two digits outside
+// ("1e+15", "9.5e-06"). The separator is the user's locale's (QLocale()), or
+// '.' when that is neither '.' nor ','; no digit grouping. A zero of either
+// sign is "0". Non-finite values, which the program never makes, are "INF",
+// "-INF" and "NAN", which StrToFloatDef does not read as numbers. For every
+// finite x, StrToFloatDef(FloatToStr(x), 0) == x in every locale.
 String FloatToStr(double value);
 
 // Plain decimal, with a leading minus sign for negative values ("%i").

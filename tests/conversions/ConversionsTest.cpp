@@ -157,7 +157,8 @@ TEST_P(OverflowingText, ThrowsERangeErrorWithTheText) {
     ADD_FAILURE() << "no ERangeError";
   } catch (const ERangeError& e) {
     EXPECT_EQ(text, e.Text());
-    EXPECT_TRUE(e.Message().contains(text.trimmed()));
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("«%1»").arg(text.trimmed())))
+        << e.Message().toStdString();
   }
 }
 
