@@ -76,10 +76,17 @@ void TForm::Loaded() {
 
 TApplication::TApplication() = default;
 
+// Static destruction is too late for Qt, whose own statics may be gone by
+// then: what Run did not close down is left to the system, kept reachable so
+// that a leak checker does not count it.
 TApplication::~TApplication() {
-  // Forms before the platform they run on.
-  forms_.clear();
-  platform_.reset();
+  struct Left {
+    std::vector<std::unique_ptr<TForm>> forms;
+    std::unique_ptr<QApplication> platform;
+  };
+  [[maybe_unused]] static Left* left = nullptr;
+  if (!forms_.empty() || platform_)
+    left = new Left{std::move(forms_), std::move(platform_)};
 }
 
 void TApplication::Initialize() {

@@ -14,8 +14,6 @@
 
 class QApplication;
 
-enum TFormBorderStyle { bsSizeable, bsDialog };
-
 // A window described by a form description (.ui). A derived form runs uic's
 // setupUi on itself and then Loaded(), which binds the events that the
 // description names ("OnClick", "OnChange", ...) to the form's handlers of
@@ -29,6 +27,9 @@ class TForm : public QWidget {
   Q_PROPERTY(int FontHeight READ FontHeight WRITE SetFontHeight)
 
  public:
+  enum TFormBorderStyle { bsSizeable, bsDialog };
+  Q_ENUM(TFormBorderStyle)
+
   explicit TForm(QWidget* parent = nullptr);
   ~TForm() override;
 

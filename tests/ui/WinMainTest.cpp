@@ -1,0 +1,78 @@
+// The entry point's error guard: what escapes the start or the event loop is
+// shown, and WinMain returns 0 whatever happened.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <functional>
+#include <stdexcept>
+
+#include "Forms.h"
+#include "Main.h"
+#include "Project.h"
+
+namespace {
+
+// The application object with its event loop replaced by a script.
+class ScriptedApplication : public TApplication {
+ public:
+  std::function<void(ScriptedApplication&)> script;
+  void Run() override { script(*this); }
+  void RunLoop() { TApplication::Run(); }
+};
+
+class EntryPoint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Application;
+    Application = &application;
+    application.ExceptionShown = [this](const Exception& e) { shown.push_back(e.Message()); };
+  }
+  void TearDown() override {
+    Application = saved_;
+    Form1 = nullptr;
+  }
+
+  ScriptedApplication application;
+  std::vector<String> shown;
+
+ private:
+  TApplication* saved_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
+  bool ran = false;
+  application.script = [&](ScriptedApplication& app) {
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_EQ(app.MainForm(), Form1);
+    QTimer::singleShot(0, Form1, [&] {
+      ran = Form1->isVisible();
+      Form1->close();
+    });
+    app.RunLoop();
+  };
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(EntryPoint, ShowsAnExceptionThatEscapesAndReturnsZero) {
+  application.script = [](ScriptedApplication&) { throw ERangeError("1e999"); };
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(shown, (std::vector<String>{ERangeError("1e999").Message()}));
+}
+
+TEST_F(EntryPoint, ShowsAnEmptyMessageForAnyOtherThrownObject) {
+  const std::function<void()> foreign[] = {
+      [] { throw std::runtime_error("not shown"); },
+      [] { throw 7; },
+      [] { throw String("not shown"); },
+  };
+  for (const auto& raise : foreign) {
+    shown.clear();
+    application.script = [&](ScriptedApplication&) { raise(); };
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(shown, (std::vector<String>{String()}));
+  }
+}

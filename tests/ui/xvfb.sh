@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A private X server for the window tests.
+#   xvfb.sh start DIR       starts Xvfb on a free display; DIR keeps its state
+#   xvfb.sh run DIR CMD...  runs CMD against it (on Qt's xcb platform)
+#   xvfb.sh stop DIR        stops it
+set -euo pipefail
+action=$1
+dir=$2
+shift 2
+
+case "$action" in
+  start)
+    command -v Xvfb >/dev/null || { echo "Xvfb is not installed (package xvfb)" >&2; exit 1; }
+    mkdir -p "$dir"
+    rm -f "$dir/display" "$dir/pid"
+    # -displayfd: Xvfb picks a free display number itself and writes it to
+    # fd 3 once it accepts connections. Its output goes to a file so that
+    # CTest does not wait on it.
+    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+      3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
+    echo $! >"$dir/pid"
+    for _ in $(seq 200); do
+      [ -s "$dir/display" ] && { echo "Xvfb on :$(head -n1 "$dir/display")"; exit 0; }
+      kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
+      sleep 0.05
+    done
+    cat "$dir/log" >&2
+    kill "$(cat "$dir/pid")" 2>/dev/null || true
+    echo "Xvfb did not start" >&2
+    exit 1
+    ;;
+  run)
+    [ -s "$dir/display" ] || { echo "no Xvfb running for $dir" >&2; exit 1; }
+    export DISPLAY=":$(head -n1 "$dir/display")"
+    export QT_QPA_PLATFORM=xcb
+    exec "$@"
+    ;;
+  stop)
+    [ -f "$dir/pid" ] || exit 0
+    pid=$(cat "$dir/pid")
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    rm -f "$dir/display" "$dir/pid"
+    ;;
+  *)
+    echo "usage: $0 start|run|stop DIR [CMD...]" >&2
+    exit 2
+    ;;
+esac
