@@ -13,9 +13,8 @@
 
 class EuclidFloor {
  public:
-  // Room for operands of up to `capacity` coefficients. Both buffers live in
-  // one allocation: with two separate ones this loop ran up to 1.6 times
-  // slower on some heap layouts.
+  // Room for operands of up to `capacity` coefficients, both buffers in one
+  // allocation.
   explicit EuclidFloor(std::size_t capacity) : buffers_(2 * capacity), capacity_(capacity) {}
 
   // The greatest common divisor of p1 and p2, as Gcd computes it: the longer

@@ -132,6 +132,18 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 
+// What Gcd's by-value parameters cost the caller before any division: two
+// allocations and copies, and their release.
+void BM_CopyOperands(benchmark::State& state) {
+  const Operands& o = OperandsOf(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Polynom p1 = o.p1;
+    Polynom p2 = o.p2;
+    benchmark::DoNotOptimize(p1.GetCoeffs().data());
+    benchmark::DoNotOptimize(p2.GetCoeffs().data());
+  }
+}
+
 void BM_Boost(benchmark::State& state) {
   const Operands& o = OperandsOf(static_cast<int>(state.range(0)));
   const BoostPolynomial u = ToBoost(o.p1);
@@ -150,6 +162,7 @@ void RegisterBenchmarks() {
     benchmark::RegisterBenchmark("BM_Gcd", BM_Gcd)->Arg(n);
     benchmark::RegisterBenchmark("BM_Floor", BM_Floor)->Arg(n);
     benchmark::RegisterBenchmark("BM_Boost", BM_Boost)->Arg(n);
+    benchmark::RegisterBenchmark("BM_CopyOperands", BM_CopyOperands)->Arg(n);
   }
 }
 
@@ -187,21 +200,28 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 };
 
 void PrintSummary(const RecordingReporter& times, const std::map<int, Facts>& facts) {
-  std::printf("\n%6s %12s %12s %12s %10s %10s %7s %8s %11s %12s\n", "n", "Gcd ns", "floor ns",
-              "Boost ns", "Gcd/floor", "Gcd/Boost", "steps", "allocs", "Gcd degree",
-              "Boost degree");
+  auto ratio = [](double x, double y) { return y > 0 ? x / y : 0.0; };
+  std::printf("\n%5s %10s %10s %10s %9s %7s %9s %7s %6s %6s %6s %6s\n", "n", "Gcd ns", "floor ns",
+              "Boost ns", "copies ns", "Gcd/", "(Gcd-cp)/", "Gcd/", "steps", "allocs", "degree",
+              "degree");
+  std::printf("%5s %10s %10s %10s %9s %7s %9s %7s %6s %6s %6s %6s\n", "", "", "", "", "", "floor",
+              "floor", "Boost", "", "", "Gcd", "Boost");
   for (int n : kDegrees) {
     const double gcd = times.Time("BM_Gcd", n);
     const double floor = times.Time("BM_Floor", n);
     const double boost = times.Time("BM_Boost", n);
+    const double copies = times.Time("BM_CopyOperands", n);
     const Facts& f = facts.at(n);
-    std::printf("%6d %12.0f %12.0f %12.0f %10.3f %10.3f %7zu %8zu %11zu %12zu\n", n, gcd, floor,
-                boost, floor > 0 ? gcd / floor : 0.0, boost > 0 ? gcd / boost : 0.0, f.steps,
-                f.allocations, f.gcdLength - 1, f.boostLength == 0 ? 0 : f.boostLength - 1);
+    std::printf("%5d %10.0f %10.0f %10.0f %9.0f %7.3f %9.3f %7.3f %6zu %6zu %6zu %6zu\n", n, gcd,
+                floor, boost, copies, ratio(gcd, floor), ratio(gcd - copies, floor),
+                ratio(gcd, boost), f.steps, f.allocations, f.gcdLength - 1,
+                f.boostLength == 0 ? 0 : f.boostLength - 1);
   }
   std::printf(
-      "\nGoals: Gcd/floor <= 1.25 at every n; Gcd/Boost <= 0.6 from n = 100 up; allocs the same "
-      "at every n.\n");
+      "\nGcd: one call as the window makes it, the copies of its two by-value operands included.\n"
+      "copies: those copies alone; Gcd-cp leaves them out. steps: division steps of the call;\n"
+      "allocs: allocations in it, the copies included. Goals: Gcd/floor <= 1.25 at every n,\n"
+      "Gcd/Boost <= 0.6 from n = 100 up, allocs the same at every n.\n");
 }
 
 }  // namespace
