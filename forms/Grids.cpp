@@ -144,6 +144,18 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
   return index;
 }
 
+// Tab in a cell's editor keeps what was typed and leaves the grid, as Tab
+// does when no editor is open.
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (hint == QAbstractItemDelegate::EditNextItem ||
+      hint == QAbstractItemDelegate::EditPreviousItem) {
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+    return;
+  }
+  QTableWidget::closeEditor(editor, hint);
+}
+
 void TStringGrid::CopySelection() const {
   std::map<int, std::map<int, String>> rows;
   for (const QModelIndex& index : selectedIndexes()) {

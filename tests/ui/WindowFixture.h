@@ -24,6 +24,11 @@ class Window : public ::testing::Test {
  protected:
   void SetUp() override {
     Application->ExceptionShown = [this](const Exception& e) { shown.push_back(e.Message()); };
+    Open();
+  }
+  // A new window in its start state, shown and active.
+  void Open() {
+    form.reset();
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -100,6 +105,26 @@ class Window : public ::testing::Test {
     if (confirm)
       Key(Qt::Key_Return);
   }
+
+  // Types the coefficients of a polynomial into a table, its degree first;
+  // an empty text empties the cell.
+  static void EnterPolynom(TCSpinEdit* spin, TStringGrid* grid, const std::vector<QString>& texts) {
+    TypeDegree(spin, QString::number(texts.size() - 1));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      if (texts[i].isEmpty()) {
+        ClickCell(grid, 1, row);
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Backspace);
+        Key(Qt::Key_Return);
+      } else {
+        TypeCell(grid, row, texts[i]);
+      }
+    }
+  }
+
+  void Calculate() { QTest::mouseClick(form->Button1, Qt::LeftButton); }
 
   // Sets a degree the user's way: typed into the spin edit.
   static void SetDegree(TCSpinEdit* spin, int degree) {
