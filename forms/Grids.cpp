@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -24,7 +25,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // Tab leaves the grid, as it leaves every other control.
   setTabKeyNavigation(false);
-  setHorizontalScrollMode(ScrollPerPixel);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionBehavior(SelectItems);
   setWordWrap(false);
   SetColCount(5);
@@ -142,6 +143,12 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     return model()->index(index.row(), FixedCols);
   }
   return index;
+}
+
+void TStringGrid::updateGeometries() {
+  QTableWidget::updateGeometries();
+  // No horizontal scrolling at all: not by the bar, the wheel or the cursor.
+  horizontalScrollBar()->setRange(0, 0);
 }
 
 // Tab in a cell's editor keeps what was typed and leaves the grid, as Tab

@@ -12,7 +12,9 @@
 // fixed row (shown as the table's column headers, so that it stays in view
 // and reads as the headers it is) and column 0 the fixed column, neither of
 // them editable or selectable. RowCount and ColCount count the fixed row and
-// column. Columns are 64 pixels wide and rows 24 high.
+// column. Columns are 64 pixels wide and rows 24 high. The grid scrolls by
+// rows only, so that the fixed column never leaves the view; a column wider
+// than the room left is cut at the right edge.
 //
 // Ctrl+C copies the selected cells as text, a line per row and a tab between
 // cells. In an editable grid Ctrl+V pastes lines of text into the current
@@ -88,6 +90,7 @@ class TStringGrid : public QTableWidget, public TEventSource {
   void mousePressEvent(QMouseEvent* event) override;
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void updateGeometries() override;
 
  private:
   String GetCell(int col, int row) const;

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <stdexcept>
 
@@ -164,6 +167,34 @@ TEST_F(FormLayer, GridCellsAddressTheFixedRowAndColumnLikeTheOthers) {
   EXPECT_EQ(String(grid.Cells(1, 2)), "");
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_THROW(grid.Cells(2, 1) = "x", Exception);
+}
+
+// The fixed row and column stay in view wherever the cursor goes.
+TEST_F(FormLayer, GridScrollsRowsAndKeepsTheFixedRowAndColumnInView) {
+  TStringGrid& grid = *form.Grid;
+  grid.SetRowCount(60);
+  for (int r = 1; r < 60; ++r)
+    grid.Cells(0, r) = QString::number(r);
+  grid.setFocus();
+  QCoreApplication::processEvents();  // lays the rows out
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    grid.visualRect(grid.model()->index(0, 1)).center());
+  for (int i = 0; i < 58; ++i) {
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QCoreApplication::processEvents();
+  }
+  QTest::keyClick(&grid, Qt::Key_End);
+  QCoreApplication::processEvents();
+  QWheelEvent sideways(QPointF(20, 20), grid.viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                       QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid.viewport(), &sideways);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid.Row(), 59);
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(grid.columnViewportPosition(0), 0);
+  EXPECT_TRUE(grid.horizontalHeader()->isVisible());
+  EXPECT_EQ(grid.horizontalHeader()->sectionViewportPosition(0), 0);
 }
 
 // Lines go into the current column from the current row down; the grid asks
