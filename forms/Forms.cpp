@@ -90,15 +90,15 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-  if (QApplication::instance())
-    return;
-  // The program reads no command line; Qt still wants a program name.
-  static int argc = 1;
-  static char name[] = "polygcd";
-  static char* argv[] = {name, nullptr};
-  platform_ = std::make_unique<QApplication>(argc, argv);
-  QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
-  // The program's icon is the resource MAINICON, when it has one.
+  if (!QApplication::instance()) {
+    // The program reads no command line; Qt still wants a program name.
+    static int argc = 1;
+    static char name[] = "polygcd";
+    static char* argv[] = {name, nullptr};
+    platform_ = std::make_unique<QApplication>(argc, argv);
+    QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
+  }
+  // The program's icon is its resource MAINICON, when it has one.
   const QIcon icon(QStringLiteral(":/MAINICON"));
   if (!icon.isNull())
     QApplication::setWindowIcon(icon);

@@ -84,7 +84,8 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Starts the platform unless it is already running (a test may have started it).
+  // Starts the platform unless it is already running (a test may have
+  // started it) and gives the program its icon, the resource MAINICON.
   virtual void Initialize();
 
   // Creates a form of class F into *reference; the first form created is the

@@ -2,6 +2,8 @@
 // shown, and WinMain returns 0 whatever happened.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -55,6 +57,12 @@ TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(shown.empty());
+  // The window carries MAINICON: 32 x 32 pixels in at most 16 colours.
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  const QImage icon(":/MAINICON");
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_LE(icon.colorCount(), 16);
+  EXPECT_GT(icon.colorCount(), 0);
 }
 
 TEST_F(EntryPoint, ShowsAnExceptionThatEscapesAndReturnsZero) {
