@@ -11,6 +11,12 @@
 
 namespace {
 TApplication theApplication;
+
+struct LeftAtExit {
+  std::vector<std::unique_ptr<TForm>> forms;
+  std::unique_ptr<QApplication> platform;
+};
+LeftAtExit* volatile leftAtExit = nullptr;
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -76,17 +82,19 @@ void TForm::Loaded() {
 
 TApplication::TApplication() = default;
 
-// Static destruction is too late for Qt, whose own statics may be gone by
-// then: what Run did not close down is left to the system, kept reachable so
-// that a leak checker does not count it.
 TApplication::~TApplication() {
-  struct Left {
-    std::vector<std::unique_ptr<TForm>> forms;
-    std::unique_ptr<QApplication> platform;
-  };
-  [[maybe_unused]] static Left* left = nullptr;
+  if (this != &theApplication) {
+    // An application object of a test's own, gone while Qt is still up.
+    forms_.clear();
+    platform_.reset();
+    return;
+  }
+  // The program's application object goes at static destruction, too late
+  // for Qt, whose own statics may be gone by then. What Run did not close
+  // down is left to the system, kept reachable so that a leak checker does
+  // not count it.
   if (!forms_.empty() || platform_)
-    left = new Left{std::move(forms_), std::move(platform_)};
+    leftAtExit = new LeftAtExit{std::move(forms_), std::move(platform_)};
 }
 
 void TApplication::Initialize() {
@@ -115,6 +123,10 @@ void TApplication::Run() {
     return;
   mainForm_->show();
   QApplication::exec();
+  // The program shuts down: its forms first, then the platform.
+  mainForm_ = nullptr;
+  forms_.clear();
+  platform_.reset();
 }
 
 void TApplication::ShowException(const Exception& E) {

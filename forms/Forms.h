@@ -93,7 +93,9 @@ class TApplication {
   template <class F>
   void CreateForm(F** reference);
 
-  // Runs the event loop until the main form is closed.
+  // Runs the event loop until the main form is closed; then the program
+  // shuts down: the forms are destroyed, and the platform if Initialize
+  // started it.
   virtual void Run();
 
   // Shows the message of an error to the user; a message box unless a

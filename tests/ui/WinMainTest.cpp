@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
@@ -45,8 +46,10 @@ class EntryPoint : public ::testing::Test {
 
 TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
   bool ran = false;
+  QPointer<TForm1> window;
   application.script = [&](ScriptedApplication& app) {
     ASSERT_NE(Form1, nullptr);
+    window = Form1;
     EXPECT_EQ(app.MainForm(), Form1);
     QTimer::singleShot(0, Form1, [&] {
       ran = Form1->isVisible();
@@ -57,6 +60,7 @@ TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
   EXPECT_TRUE(ran);
   EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(window.isNull()) << "the window outlived the event loop";
   // The window carries MAINICON: 32 x 32 pixels in at most 16 colours.
   EXPECT_FALSE(QApplication::windowIcon().isNull());
   const QImage icon(":/MAINICON");
