@@ -18,5 +18,8 @@ function(polygcd_add_window_test target)
   set_tests_properties(${target}.offscreen PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   add_test(NAME ${target}.xvfb COMMAND ${POLYGCD_XVFB} run ${POLYGCD_XVFB_DIR} $<TARGET_FILE:${target}>)
-  set_tests_properties(${target}.xvfb PROPERTIES FIXTURES_REQUIRED Xvfb TIMEOUT 300)
+  # One window program at a time on the shared server: focus, activation and
+  # the clipboard belong to the whole X display.
+  set_tests_properties(${target}.xvfb PROPERTIES
+    FIXTURES_REQUIRED Xvfb RESOURCE_LOCK XvfbDisplay TIMEOUT 300)
 endfunction()
