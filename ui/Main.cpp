@@ -78,11 +78,11 @@ void TForm1::ReadPolynom(TStringGrid* grid, Polynom& p) {
     const String text = grid->Cells(1, r);
     try {
       coeffs.push_back(StrToFloatDef(text, 0));
-    } catch (const ERangeError&) {
+    } catch (const ERangeError& e) {
       const String panel = grid == StringGrid1 ? GroupBox1->Caption() : GroupBox2->Caption();
       throw Exception(String("Число «%1» в панели «%2» при степени %3 выходит за пределы "
                              "диапазона чисел double")
-                          .arg(text, panel, IntToStr(r - 1)));
+                          .arg(e.Text(), panel, IntToStr(r - 1)));
     }
   }
 }
@@ -101,10 +101,14 @@ void TForm1::Button1Click(TObject*) {
   constexpr int kFailures = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
   std::feclearexcept(kFailures);
   const Polynom result = Gcd(Poly1, Poly2);
-  if (std::fetestexcept(kFailures)) {
-    throw Exception(
-        "Наибольший общий делитель не вычислен: в ходе деления числа вышли за пределы "
-        "диапазона чисел double (переполнение). Прежний результат оставлен без изменений.");
+  if (const int failures = std::fetestexcept(kFailures)) {
+    const char* what = failures & FE_OVERFLOW
+                           ? "переполнение: числа вышли за пределы диапазона double"
+                       : failures & FE_INVALID ? "недопустимая операция над бесконечностями"
+                                               : "деление на ноль";
+    throw Exception(String("Наибольший общий делитель не вычислен: %1. Прежний результат "
+                           "оставлен без изменений.")
+                        .arg(what));
   }
   SpinDegree3->SetValue(static_cast<int>(result.GetCoeffs().size()) - 1);
   ShowPolynom(StringGrid3, result);
