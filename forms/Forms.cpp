@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMetaMethod>
+#include <QPixmap>
 #include <QVariant>
 #include <cstdio>
 #include <exception>
@@ -41,13 +43,21 @@ int TForm::FontHeight() const {
 
 void TForm::SetFontHeight(int height) {
   QFont f = font();
-  // Where the family is missing, fonts of about its widths keep captions
-  // within the sizes the description gives them; then any sans serif.
-  QStringList families = f.families();
-  families << QStringLiteral("Microsoft Sans Serif") << QStringLiteral("Arial")
-           << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
-           << QStringLiteral("Nimbus Sans") << QStringLiteral("DejaVu Sans Condensed");
-  f.setFamilies(families);
+  // Where the family is missing, a font of about its widths keeps captions
+  // within the sizes the description gives them; then any sans serif. The
+  // first installed one is chosen here, once: a font that names a missing
+  // family costs a fallback search in every widget that lays out text.
+  QStringList candidates = f.families();
+  candidates << QStringLiteral("Microsoft Sans Serif") << QStringLiteral("Arial")
+             << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
+             << QStringLiteral("Nimbus Sans") << QStringLiteral("DejaVu Sans Condensed");
+  for (const QString& family : candidates) {
+    if (QFontDatabase::hasFamily(family)) {
+      candidates = {family};
+      break;
+    }
+  }
+  f.setFamilies(candidates);
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(height < 0 ? -height : height);
   setFont(f);
@@ -106,10 +116,12 @@ void TApplication::Initialize() {
     platform_ = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
   }
-  // The program's icon is its resource MAINICON, when it has one.
-  const QIcon icon(QStringLiteral(":/MAINICON"));
+  // The program's icon is its resource MAINICON, when it has one. Read as an
+  // image: an icon made from a file name would first look its name up in the
+  // MIME database, which costs more than the whole image.
+  const QPixmap icon(QStringLiteral(":/MAINICON"));
   if (!icon.isNull())
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(QIcon(icon));
 }
 
 void TApplication::AddForm(TForm* form) {

@@ -2,11 +2,11 @@
 # whichever of them are missing. Sourced by tools/run.sh, tools/test.sh and .ci/run.
 
 # To build and run the program.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2)
 # To build and run the tests (Xvfb gives the window tests a real X server).
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth)
 # Benchmarks, fuzzing, sanitizers and formatting checks (CI and development).
-DEV_PACKAGES=(libbenchmark-dev libboost-dev clang libclang-rt-14-dev clang-format dpkg-dev file)
+DEV_PACKAGES=(libbenchmark-dev libboost-dev clang libclang-rt-14-dev clang-format dpkg-dev file imagemagick)
 
 # install_missing PACKAGE...: apt-get installs those not yet installed,
 # through sudo when not root; does nothing when all are there.

@@ -198,7 +198,7 @@ TEST(Monkey, RandomInputLeavesTheWindowConsistent) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Application->Initialize();
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
