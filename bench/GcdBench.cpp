@@ -10,6 +10,7 @@
 // here only as a speed comparison for the same kind of work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <boost/math/tools/polynomial.hpp>
 #include <cmath>
 #include <cstdint>
@@ -154,35 +155,47 @@ void BM_Boost(benchmark::State& state) {
   }
 }
 
-// The three of one n run one after another, so that a machine whose speed
+// Another program on the machine can only make a run slower, so the table
+// takes the fastest of the repetitions.
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+// The kernels of one n run one after another, so that a machine whose speed
 // drifts over the run still gives fair ratios (tools/bench.sh also asks for
-// repetitions in random order and the table takes their medians).
+// repetitions in random order).
 void RegisterBenchmarks() {
+  struct Kernel {
+    const char* name;
+    void (*function)(benchmark::State&);
+  };
+  const Kernel kernels[] = {{"BM_Gcd", BM_Gcd},
+                            {"BM_Floor", BM_Floor},
+                            {"BM_Boost", BM_Boost},
+                            {"BM_CopyOperands", BM_CopyOperands}};
   for (int n : kDegrees) {
-    benchmark::RegisterBenchmark("BM_Gcd", BM_Gcd)->Arg(n);
-    benchmark::RegisterBenchmark("BM_Floor", BM_Floor)->Arg(n);
-    benchmark::RegisterBenchmark("BM_Boost", BM_Boost)->Arg(n);
-    benchmark::RegisterBenchmark("BM_CopyOperands", BM_CopyOperands)->Arg(n);
+    for (const Kernel& k : kernels) {
+      benchmark::RegisterBenchmark(k.name, k.function)->Arg(n)->ComputeStatistics("min", Fastest);
+    }
   }
 }
 
-// Prints as the console reporter does and keeps each benchmark's time per
-// call (the median when repetitions are asked for) for the summary table.
+// Prints as the console reporter does and keeps each benchmark's fastest time
+// per call, over its repetitions, for the summary table.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& reports) override {
     ConsoleReporter::ReportRuns(reports);
     for (const Run& run : reports) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) {
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !fastest)) {
         continue;
       }
       const Key key{run.run_name.function_name, std::stoi(run.run_name.args)};
-      if (median || !medians_.contains(key)) {
-        times_[key] = run.GetAdjustedRealTime();
-        if (median) {
-          medians_[key] = true;
-        }
+      const double time = run.GetAdjustedRealTime();
+      const auto [it, added] = times_.emplace(key, time);
+      if (!added) {
+        it->second = std::min(it->second, time);
       }
     }
   }
@@ -196,7 +209,6 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  private:
   using Key = std::pair<std::string, int>;
   std::map<Key, double> times_;
-  std::map<Key, bool> medians_;
 };
 
 void PrintSummary(const RecordingReporter& times, const std::map<int, Facts>& facts) {
@@ -218,10 +230,11 @@ void PrintSummary(const RecordingReporter& times, const std::map<int, Facts>& fa
                 f.boostLength == 0 ? 0 : f.boostLength - 1);
   }
   std::printf(
-      "\nGcd: one call as the window makes it, the copies of its two by-value operands included.\n"
-      "copies: those copies alone; Gcd-cp leaves them out. steps: division steps of the call;\n"
-      "allocs: allocations in it, the copies included. Goals: Gcd/floor <= 1.25 at every n,\n"
-      "Gcd/Boost <= 0.6 from n = 100 up, allocs the same at every n.\n");
+      "\nTimes: the fastest repetition. Gcd: one call as the window makes it, the copies of its\n"
+      "two by-value operands included; copies: those copies alone; Gcd-cp leaves them out.\n"
+      "steps: division steps of the call; allocs: allocations in it, the copies included.\n"
+      "Goals: Gcd/floor <= 1.25 at every n, Gcd/Boost <= 0.6 from n = 100 up, allocs the same\n"
+      "at every n.\n");
 }
 
 }  // namespace
