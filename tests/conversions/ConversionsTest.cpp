@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -256,6 +258,15 @@ std::vector<double> RoundTripValues() {
   }
   return values;
 }
+
+}  // namespace
+
+// Names the locale in test listings rather than dumping its bytes.
+void PrintTo(const QLocale& locale, std::ostream* os) {
+  *os << locale.name().toStdString();
+}
+
+namespace {
 
 class RoundTrip : public ::testing::TestWithParam<QLocale> {};
 

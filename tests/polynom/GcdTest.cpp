@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ struct GcdCase {
   Coeffs p2;
   Coeffs gcd;
 };
+
+void PrintTo(const GcdCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GcdCases : public testing::TestWithParam<GcdCase> {};
 
