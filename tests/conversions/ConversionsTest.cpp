@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <limits>
 #include <ostream>
-#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
