@@ -49,6 +49,12 @@ void CheckRoundTrip(double x) {
 
 }  // namespace
 
+// Every input starts in the C locale, whatever the machine's is.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  QLocale::setDefault(QLocale::c());
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const String text =
       QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -57,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double x;
     std::memcpy(&x, data, sizeof x);
     if (std::isfinite(x)) {
-      // In the C locale's format and in one that writes a decimal comma.
-      for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Russian, QLocale::Russia)}) {
+      // In a locale that writes a decimal comma and in the C locale's format,
+      // which stays the default so that every input runs the same way.
+      for (const QLocale& locale : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c()}) {
         QLocale::setDefault(locale);
         CheckRoundTrip(x);
       }
