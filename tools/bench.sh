@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs gcd_bench: Gcd beside the floor
 # kernel and Boost at n = 10, 100, 1000, 3000, then a table of the ratios.
-# Repetitions run in random order and the table takes their medians, so that a
-# machine whose speed drifts still gives fair ratios. Extra arguments go to
-# gcd_bench (e.g. --benchmark_filter=/1000).
+# Repetitions run in random order and the table takes the fastest of each, so
+# that a busy or drifting machine still gives fair ratios. Extra arguments go
+# to gcd_bench (e.g. --benchmark_filter=/1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
