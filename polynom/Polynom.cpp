@@ -25,9 +25,9 @@ void MakeNonEmpty(Polynom& p) {
   }
 }
 
-// Length of the coefficient sequence once zero top coefficients are dropped.
-std::size_t TrimmedLength(const std::vector<double>& c) {
-  std::size_t n = c.size();
+// Length of a coefficient array once zero top coefficients are dropped; the
+// constant term always stays.
+std::size_t TrimmedLength(const double* c, std::size_t n) {
   while (n > 1 && c[n - 1] == 0.0) {
     --n;
   }
@@ -49,7 +49,7 @@ void Polynom::Trim() {
     Coeffs.push_back(0.0);
     return;
   }
-  Coeffs.resize(TrimmedLength(Coeffs));
+  Coeffs.resize(TrimmedLength(Coeffs.data(), Coeffs.size()));
 }
 
 Polynom Subtract(const Polynom& a, const Polynom& b) {
@@ -84,11 +84,55 @@ Polynom Scale(const Polynom& p, double x) {
   return result;
 }
 
-// In place, this is a = Subtract(a, x^k * Scale(b, c)) with c = a[n] / b[m]:
-// below x^k the shifted product holds +0.0 and a[i] - (+0.0) == a[i] bit for
-// bit; above the trimmed length of Scale(b, c) Subtract copies a[i] unchanged.
-// So each coefficient of a within that length gets one multiplication and one
-// subtraction, and nothing else changes.
+// The division works in place on raw coefficient arrays: a dividend of
+// aLength coefficients at a, a divisor of bLength (at least one) at b, with
+// aLength >= bLength. Each returns the dividend's new length; the array is
+// never grown, so Gcd can swap two buffers instead of copying polynomials.
+namespace {
+
+// One step, in place. This is a = Subtract(a, x^k * Scale(b, c)) with
+// c = a[n] / b[m]: below x^k the shifted product holds +0.0 and
+// a[i] - (+0.0) == a[i] bit for bit; above the trimmed length of Scale(b, c)
+// Subtract copies a[i] unchanged. So each coefficient of a within that length
+// gets one multiplication and one subtraction, and nothing else changes.
+std::size_t StepInPlace(double* __restrict a, std::size_t aLength, const double* __restrict b,
+                        std::size_t bLength) {
+  const std::size_t n = aLength - 1;
+  const std::size_t k = n - (bLength - 1);
+  const double c = a[n] / b[bLength - 1];
+  std::size_t scaled = bLength;  // trimmed length of Scale(b, c)
+  while (scaled > 1 && b[scaled - 1] * c == 0.0) {
+    --scaled;
+  }
+  double* __restrict top = a + k;
+  for (std::size_t i = 0; i < scaled; ++i) {
+    top[i] = top[i] - b[i] * c;
+  }
+  return TrimmedLength(a, aLength);
+}
+
+std::size_t RemainderInPlace(double* __restrict a, std::size_t aLength, const double* __restrict b,
+                             std::size_t bLength) {
+  if (bLength == 1) {
+    a[0] = 0.0;
+    return 1;
+  }
+  while (aLength >= bLength) {
+    const double top = std::fabs(a[aLength - 1]);
+    const std::size_t length = StepInPlace(a, aLength, b, bLength);
+    // A step that leaves the length and does not shrink the top coefficient
+    // (a quotient that rounds to zero, a subnormal residue that only flips
+    // sign, an infinity or NaN) would repeat forever: that coefficient is
+    // beyond what double arithmetic can remove, so it is dropped.
+    aLength = length == aLength && !(std::fabs(a[aLength - 1]) < top)
+                  ? TrimmedLength(a, aLength - 1)
+                  : length;
+  }
+  return aLength;
+}
+
+}  // namespace
+
 void DivisionStep(Polynom& a, const Polynom& b) {
   if (&a == &b) {
     const Polynom divisor = b;
@@ -98,24 +142,9 @@ void DivisionStep(Polynom& a, const Polynom& b) {
   MakeNonEmpty(a);
   std::vector<double>& x = a.GetCoeffs();
   const std::vector<double>& y = CoeffsOf(b);
-  if (x.size() < y.size()) {
-    return;
+  if (x.size() >= y.size()) {
+    x.resize(StepInPlace(x.data(), x.size(), y.data(), y.size()));
   }
-  const std::size_t n = x.size() - 1;
-  const std::size_t m = y.size() - 1;
-  const std::size_t k = n - m;
-  const double c = x[n] / y[m];
-
-  std::size_t scaled = m + 1;  // trimmed length of Scale(b, c)
-  while (scaled > 1 && y[scaled - 1] * c == 0.0) {
-    --scaled;
-  }
-  double* __restrict top = x.data() + k;
-  const double* __restrict divisor = y.data();
-  for (std::size_t i = 0; i < scaled; ++i) {
-    top[i] = top[i] - divisor[i] * c;
-  }
-  a.Trim();
 }
 
 void Remainder(Polynom& a, const Polynom& b) {
@@ -124,25 +153,14 @@ void Remainder(Polynom& a, const Polynom& b) {
     Remainder(a, divisor);
     return;
   }
-  const std::vector<double>& y = CoeffsOf(b);
-  if (y.size() == 1) {
-    a.GetCoeffs().assign(1, 0.0);
-    return;
-  }
   MakeNonEmpty(a);
   std::vector<double>& x = a.GetCoeffs();
-  while (x.size() >= y.size()) {
-    const std::size_t length = x.size();
-    const double top = std::fabs(x.back());
-    DivisionStep(a, b);
-    // A step that leaves the length and does not shrink the top coefficient
-    // (a quotient that rounds to zero, a subnormal residue that only flips
-    // sign, an infinity or NaN) would repeat forever: that coefficient is
-    // beyond what double arithmetic can remove, so it is dropped.
-    if (x.size() == length && !(std::fabs(x.back()) < top)) {
-      x.pop_back();
-      a.Trim();
-    }
+  const std::vector<double>& y = CoeffsOf(b);
+  if (y.size() == 1) {
+    x.resize(1);
+  }
+  if (x.size() >= y.size()) {
+    x.resize(RemainderInPlace(x.data(), x.size(), y.data(), y.size()));
   }
 }
 
@@ -152,16 +170,20 @@ Polynom Gcd(Polynom p1, Polynom p2) {
   const bool firstIsShorter = p1.GetCoeffs().size() < p2.GetCoeffs().size();
   Polynom r = firstIsShorter ? std::move(p2) : std::move(p1);
   Polynom s = firstIsShorter ? std::move(p1) : std::move(p2);
+  // The loop swaps the two buffers by pointer: each remainder is shorter than
+  // its divisor, so whichever buffer holds a polynomial has room for it.
+  double* rData = r.GetCoeffs().data();
+  double* sData = s.GetCoeffs().data();
+  std::size_t rLength = r.GetCoeffs().size();
   // Only the first divisor can arrive untrimmed (a table holds zeros above the
   // degree typed in); every later one is a remainder and so trimmed already.
-  s.Trim();
-  for (;;) {
-    const std::vector<double>& d = s.GetCoeffs();
-    if (d.size() == 1 && d[0] == 0.0) {
-      break;
-    }
-    Remainder(r, s);
-    std::swap(r, s);
+  std::size_t sLength = TrimmedLength(sData, s.GetCoeffs().size());
+  while (sLength != 1 || sData[0] != 0.0) {
+    rLength = RemainderInPlace(rData, rLength, sData, sLength);
+    std::swap(rData, sData);
+    std::swap(rLength, sLength);
   }
-  return r;
+  Polynom& result = rData == r.GetCoeffs().data() ? r : s;
+  result.GetCoeffs().resize(rLength);
+  return std::move(result);
 }
