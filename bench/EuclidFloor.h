@@ -22,7 +22,9 @@ class EuclidFloor {
   // is trimmed, and a division step that neither shortens the dividend nor
   // shrinks its top coefficient drops that coefficient. The result lives in
   // this object until the next call.
-  std::span<const double> Gcd(std::span<const double> p1, std::span<const double> p2) {
+  // Built for AVX2 beside the baseline, as the program's division is.
+  __attribute__((target_clones("avx2", "default"))) std::span<const double> Gcd(
+      std::span<const double> p1, std::span<const double> p2) {
     steps_ = 0;
     const bool firstIsShorter = p1.size() < p2.size();
     double* r = buffers_.data();
@@ -68,8 +70,9 @@ class EuclidFloor {
   // Gcd leaves out the top products that round to zero (Scale trims them); here
   // they are subtracted, which changes no value: x - (+-0) is x, up to the sign
   // of a zero.
-  static std::size_t DivisionStep(double* __restrict a, std::size_t aLength,
-                                  const double* __restrict b, std::size_t bLength) {
+  [[gnu::always_inline]] static std::size_t DivisionStep(double* __restrict a, std::size_t aLength,
+                                                         const double* __restrict b,
+                                                         std::size_t bLength) {
     const std::size_t n = aLength - 1;
     const std::size_t k = n - (bLength - 1);
     const double top = std::fabs(a[n]);

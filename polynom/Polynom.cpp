@@ -95,8 +95,9 @@ namespace {
 // a[i] - (+0.0) == a[i] bit for bit; above the trimmed length of Scale(b, c)
 // Subtract copies a[i] unchanged. So each coefficient of a within that length
 // gets one multiplication and one subtraction, and nothing else changes.
-std::size_t StepInPlace(double* __restrict a, std::size_t aLength, const double* __restrict b,
-                        std::size_t bLength) {
+[[gnu::always_inline]] inline std::size_t StepInPlace(double* __restrict a, std::size_t aLength,
+                                                      const double* __restrict b,
+                                                      std::size_t bLength) {
   const std::size_t n = aLength - 1;
   const std::size_t k = n - (bLength - 1);
   const double c = a[n] / b[bLength - 1];
@@ -111,8 +112,12 @@ std::size_t StepInPlace(double* __restrict a, std::size_t aLength, const double*
   return TrimmedLength(a, aLength);
 }
 
-std::size_t RemainderInPlace(double* __restrict a, std::size_t aLength, const double* __restrict b,
-                             std::size_t bLength) {
+// Built for AVX2 beside the baseline and chosen when the program starts: the
+// pass then handles four coefficients an instruction instead of two. Each
+// is still one rounded multiplication and one rounded subtraction (no fused
+// multiply-add: the build never contracts), so the results do not change.
+__attribute__((target_clones("avx2", "default"))) std::size_t RemainderInPlace(
+    double* __restrict a, std::size_t aLength, const double* __restrict b, std::size_t bLength) {
   if (bLength == 1) {
     a[0] = 0.0;
     return 1;

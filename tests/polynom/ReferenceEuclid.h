@@ -4,6 +4,7 @@
 // does the same in place; the tests hold the two to the same bits.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
