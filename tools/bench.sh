@@ -1,15 +1,34 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in Release and runs gcd_bench: Gcd beside the floor
-# kernel and Boost at n = 10, 100, 1000, 3000, then a table of the ratios.
-# Repetitions run in random order and the table takes the fastest of each, so
-# that a busy or drifting machine still gives fair ratios. Extra arguments go
-# to gcd_bench (e.g. --benchmark_filter=/1000).
+# Builds the benchmarks in Release and runs them:
+#  - gcd_bench: Gcd beside the floor kernel and Boost at n = 10, 100, 1000,
+#    3000, then a table of the ratios. Repetitions run in random order and the
+#    table takes the fastest of each.
+#  - startup_bench: process start to the window's first frame, and resident
+#    memory then, beside a bare Qt dialog of the same size with one table; on a
+#    private X server (Xvfb) and on Qt's offscreen platform.
+#  - click_bench: the calculate command with both polynomials at degree 100.
+# Extra arguments go to gcd_bench (e.g. --benchmark_filter=/1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" libbenchmark-dev libboost-dev
+install_missing "${BUILD_PACKAGES[@]}" xvfb xauth libbenchmark-dev libboost-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPOLYGCD_BUILD_BENCH=ON -DPOLYGCD_BUILD_TESTS=OFF \
   -DPOLYGCD_WERROR=ON >/dev/null
-cmake --build build-bench -j "$(build_jobs)" --target gcd_bench
+cmake --build build-bench -j "$(build_jobs)" --target gcd_bench startup_bench startup_polygcd \
+  startup_bare click_bench
+
+echo "== Gcd"
 build-bench/bench/gcd_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true "$@"
+
+probes=(build-bench/bench/window/startup_polygcd build-bench/bench/window/startup_bare 21)
+echo "== Start-up on Xvfb"
+xvfb=$(mktemp -d)
+trap 'bash tests/ui/xvfb.sh stop "$xvfb"; rm -rf "$xvfb"' EXIT
+bash tests/ui/xvfb.sh start "$xvfb" >/dev/null
+bash tests/ui/xvfb.sh run "$xvfb" build-bench/bench/window/startup_bench "${probes[@]}" 2>/dev/null
+echo "== Start-up on the offscreen platform"
+QT_QPA_PLATFORM=offscreen build-bench/bench/window/startup_bench "${probes[@]}" 2>/dev/null
+
+echo "== Calculate command at degree 100"
+QT_QPA_PLATFORM=offscreen build-bench/bench/window/click_bench 2>/dev/null
