@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringList>
+#include <QToolTip>
 #include <algorithm>
 #include <map>
 
@@ -149,6 +151,26 @@ void TStringGrid::updateGeometries() {
   QTableWidget::updateGeometries();
   // No horizontal scrolling at all: not by the bar, the wheel or the cursor.
   horizontalScrollBar()->setRange(0, 0);
+}
+
+bool TStringGrid::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const String text = index.isValid() ? index.data().toString() : String();
+    const int room =
+        index.isValid()
+            ? visualRect(index).width() -
+                  2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) - 2
+            : 0;
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room) {
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QTableWidget::viewportEvent(event);
 }
 
 // Tab in a cell's editor keeps what was typed and leaves the grid, as Tab

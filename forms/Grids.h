@@ -16,6 +16,9 @@
 // rows only, so that the fixed column never leaves the view; a column wider
 // than the room left is cut at the right edge.
 //
+// A cell too narrow for its text shows it elided, and the whole text as its
+// tooltip.
+//
 // Ctrl+C copies the selected cells as text, a line per row and a tab between
 // cells. In an editable grid Ctrl+V pastes lines of text into the current
 // column from the current row down, a line per cell (of a line with tabs, its
@@ -91,6 +94,7 @@ class TStringGrid : public QTableWidget, public TEventSource {
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void updateGeometries() override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   String GetCell(int col, int row) const;

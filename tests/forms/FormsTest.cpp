@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <functional>
 #include <stdexcept>
@@ -167,6 +169,21 @@ TEST_F(FormLayer, GridCellsAddressTheFixedRowAndColumnLikeTheOthers) {
   EXPECT_EQ(String(grid.Cells(1, 2)), "");
   EXPECT_EQ(grid.RowCount(), 4);
   EXPECT_THROW(grid.Cells(2, 1) = "x", Exception);
+}
+
+// A number too long for its cell is elided on screen; its tooltip shows it whole.
+TEST_F(FormLayer, CellTooNarrowForItsTextShowsItAsTooltip) {
+  TStringGrid& grid = *form.Grid;
+  grid.Cells(1, 1) = "2.2502500000000001";
+  grid.Cells(1, 2) = "7";
+  auto tooltipAt = [&grid](int row) {
+    const QRect cell = grid.visualRect(grid.model()->index(row - 1, 1));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid.viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(grid.viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(tooltipAt(2), "");
+  EXPECT_EQ(tooltipAt(1), "2.2502500000000001");
 }
 
 // The fixed row and column stay in view wherever the cursor goes.
