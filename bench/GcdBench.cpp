@@ -26,6 +26,7 @@
 #include "AllocationCounter.h"
 #include "EuclidFloor.h"
 #include "Polynom.h"
+#include "ReferenceEuclid.h"
 
 namespace {
 
@@ -61,22 +62,6 @@ const Operands& OperandsOf(int n) {
   return it->second;
 }
 
-bool SameValue(double x, double y) {
-  return x == y || (std::isnan(x) && std::isnan(y));
-}
-
-bool SameCoeffs(std::span<const double> x, std::span<const double> y) {
-  if (x.size() != y.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!SameValue(x[i], y[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // What the summary table shows of one n beside the times.
 struct Facts {
   std::size_t steps = 0;        // division steps of one Gcd
@@ -105,7 +90,7 @@ std::map<int, Facts> CheckFloorAndGatherFacts() {
     const Polynom g = Gcd(o.p1, o.p2);
     const std::size_t allocations = AllocationCount() - before;
 
-    if (!SameCoeffs(g.GetCoeffs(), expected)) {
+    if (!reference::SameCoeffs(g.GetCoeffs(), expected)) {
       std::fprintf(stderr, "gcd_bench: the floor kernel disagrees with Gcd at n = %d\n", n);
       std::exit(EXIT_FAILURE);
     }

@@ -34,22 +34,6 @@ std::vector<double> ReadCoeffs(const std::uint8_t*& data, std::size_t& size, std
   return coeffs;
 }
 
-bool SameValue(double x, double y) {
-  return x == y || (std::isnan(x) && std::isnan(y));
-}
-
-bool SameCoeffs(const std::vector<double>& x, const std::vector<double>& y) {
-  if (x.size() != y.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (!SameValue(x[i], y[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void Print(const char* name, const std::vector<double>& c) {
   std::fprintf(stderr, "%s = [", name);
   for (double v : c) {
@@ -90,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (gcd.empty() || gcd.size() > longest) {
     Fail("the result's length is out of range", c1, c2, gcd);
   }
-  if (!SameCoeffs(gcd, reference::Gcd(c1, c2))) {
+  if (!reference::SameCoeffs(gcd, reference::Gcd(c1, c2))) {
     Print("reference", reference::Gcd(c1, c2));
     Fail("Gcd disagrees with the step-by-step reference", c1, c2, gcd);
   }

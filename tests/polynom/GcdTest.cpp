@@ -25,17 +25,9 @@ Polynom Make(const Coeffs& c) {
   return p;
 }
 
-// Equal as the window would show them: +0 and -0 alike, NaN equal to NaN.
-bool SameValue(double x, double y) {
-  return x == y || (std::isnan(x) && std::isnan(y));
-}
-
+// Equal bit for bit as the window shows them, or a message that shows both.
 testing::AssertionResult SameCoeffs(const Coeffs& actual, const Coeffs& expected) {
-  bool same = actual.size() == expected.size();
-  for (std::size_t i = 0; same && i < actual.size(); ++i) {
-    same = SameValue(actual[i], expected[i]);
-  }
-  if (same) {
+  if (reference::SameCoeffs(actual, expected)) {
     return testing::AssertionSuccess();
   }
   auto show = [](const Coeffs& c) {
