@@ -157,14 +157,13 @@ bool TStringGrid::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
-    const String text = index.isValid() ? index.data().toString() : String();
+    // An invalid index has no text and an empty rectangle.
+    const String text = index.data().toString();
+    const QRect cell = visualRect(index);
     const int room =
-        index.isValid()
-            ? visualRect(index).width() -
-                  2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) - 2
-            : 0;
+        cell.width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) - 2;
     if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room) {
-      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+      QToolTip::showText(help->globalPos(), text, viewport(), cell);
     } else {
       QToolTip::hideText();
     }
