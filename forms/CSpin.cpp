@@ -3,6 +3,7 @@
 #include <QSignalBlocker>
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
+  PublishEvent("OnChange", OnChange);
   // A change by the user arrives here from Qt's event loop; its handler's
   // errors are reported and go no further.
   connect(this, &QSpinBox::valueChanged, this, [this] { Application->Dispatch(OnChange, this); });
@@ -17,11 +18,4 @@ void TCSpinEdit::SetValue(int value) {
   // Run outside of Qt's signal so that an error goes back to the caller.
   if (Value() != old && OnChange)
     OnChange(this);
-}
-
-bool TCSpinEdit::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {
-  if (event != "OnChange")
-    return false;
-  OnChange = form.MethodAddress(handler);
-  return true;
 }

@@ -27,6 +27,4 @@ class TCSpinEdit : public QSpinBox, public TEventSource {
   bool ReadOnly() const { return isReadOnly(); }
 
   TNotifyEvent OnChange;
-
-  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
 };

@@ -63,14 +63,14 @@ void TForm::SetFontHeight(int height) {
   setFont(f);
 }
 
-int TForm::FindMethod(const QByteArray& name, const QByteArray& parameters) const {
+QMetaMethod TForm::FindMethod(const QByteArray& name, const QByteArray& parameters) const {
   const QByteArray signature = QMetaObject::normalizedSignature(name + '(' + parameters + ')');
   const int index = metaObject()->indexOfMethod(signature);
   if (index < 0) {
     throw Exception(QStringLiteral("Форма %1 не содержит обработчика %2")
                         .arg(objectName(), QString::fromLatin1(signature)));
   }
-  return index;
+  return metaObject()->method(index);
 }
 
 void TForm::Loaded() {
@@ -88,6 +88,16 @@ void TForm::Loaded() {
       }
     }
   }
+}
+
+bool TEventSource::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {
+  for (const auto& [name, bind] : binders_) {
+    if (name == event) {
+      bind(form, handler);
+      return true;
+    }
+  }
+  return false;
 }
 
 TApplication::TApplication() = default;

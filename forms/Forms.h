@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaMethod>
 #include <QMetaType>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
@@ -60,19 +62,31 @@ class TForm : public QWidget {
   void Loaded();
 
  private:
-  int FindMethod(const QByteArray& name, const QByteArray& parameters) const;
+  QMetaMethod FindMethod(const QByteArray& name, const QByteArray& parameters) const;
 
   TFormBorderStyle borderStyle_ = bsSizeable;
 };
 
-// A control whose events the form description can name. The form calls
-// BindEvent for every dynamic property that names an event the control has.
+// A control whose events the form description can name. A control publishes
+// each of its events once, by name, in its constructor; the form binds the
+// events its description names to its handlers of those names.
 class TEventSource {
  public:
   virtual ~TEventSource() = default;
   // Sets the event `event` to the form's handler `handler`; false when the
   // control has no such event.
-  virtual bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) = 0;
+  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form);
+
+ protected:
+  template <class... Args>
+  void PublishEvent(const char* name, std::function<void(TObject*, Args...)>& event) {
+    binders_.emplace_back(name, [&event](TForm& form, const QByteArray& handler) {
+      event = form.MethodAddress<Args...>(handler);
+    });
+  }
+
+ private:
+  std::vector<std::pair<QByteArray, std::function<void(TForm&, const QByteArray&)>>> binders_;
 };
 
 // The program's application object: starts the platform, creates the forms,
@@ -151,11 +165,11 @@ template <class... Args>
 std::function<void(TObject*, Args...)> TForm::MethodAddress(const QByteArray& name) {
   QByteArray parameters = "TObject*";
   ((parameters += ',', parameters += QMetaType::fromType<Args>().name()), ...);
-  const int index = FindMethod(name, parameters);
-  // qt_metacall runs the handler in this form's own meta-object code, so an
-  // exception from it reaches the caller without passing through Qt.
-  return [this, index](TObject* sender, Args... args) {
-    void* argv[] = {nullptr, &sender, &args...};
-    qt_metacall(QMetaObject::InvokeMetaMethod, index, argv);
+  const QMetaMethod method = FindMethod(name, parameters);
+  // A direct call runs the handler on the caller's stack, so an exception from
+  // it reaches the caller (Application->Dispatch, or the program's own call).
+  return [this, method](TObject* sender, Args... args) {
+    method.invoke(this, Qt::DirectConnection, Q_ARG(TObject*, sender),
+                  QArgument<Args>(QMetaType::fromType<Args>().name(), args)...);
   };
 }

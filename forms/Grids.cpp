@@ -13,6 +13,7 @@
 #include <map>
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
+  PublishEvent("OnGrow", OnGrow);
   verticalHeader()->hide();
   QHeaderView* header = horizontalHeader();
   header->setMinimumSectionSize(1);
@@ -100,13 +101,6 @@ QTableWidgetItem* TStringGrid::FixedItem(int col, int row) {
     setItem(row - FixedRows, col, cell);
   }
   return cell;
-}
-
-bool TStringGrid::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {
-  if (event != "OnGrow")
-    return false;
-  OnGrow = form.MethodAddress<int>(handler);
-  return true;
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {

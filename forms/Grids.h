@@ -86,8 +86,6 @@ class TStringGrid : public QTableWidget, public TEventSource {
   // row; the grid keeps whatever RowCount the handler leaves.
   std::function<void(TObject* Sender, int rows)> OnGrow;
 
-  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -8,12 +8,6 @@ TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) {
 TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
+  PublishEvent("OnClick", OnClick);
   connect(this, &QPushButton::clicked, this, [this] { Application->Dispatch(OnClick, this); });
-}
-
-bool TButton::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {
-  if (event != "OnClick")
-    return false;
-  OnClick = form.MethodAddress(handler);
-  return true;
 }

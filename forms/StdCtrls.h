@@ -33,6 +33,4 @@ class TButton : public QPushButton, public TEventSource {
   String Caption() const { return text(); }
 
   TNotifyEvent OnClick;
-
-  bool BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) override;
 };

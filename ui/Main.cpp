@@ -4,7 +4,6 @@
 #include <cfenv>
 
 #include "SysUtils.h"
-#include "ui_Main.h"
 
 TForm1* Form1 = nullptr;
 
@@ -31,21 +30,7 @@ void SizeTable(TStringGrid* grid, int d) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
-  Ui::TForm1 form;
-  form.setupUi(this);
-  GroupBox1 = form.GroupBox1;
-  Label1 = form.Label1;
-  SpinDegree1 = form.SpinDegree1;
-  StringGrid1 = form.StringGrid1;
-  GroupBox2 = form.GroupBox2;
-  Label2 = form.Label2;
-  SpinDegree2 = form.SpinDegree2;
-  StringGrid2 = form.StringGrid2;
-  GroupBox3 = form.GroupBox3;
-  Label3 = form.Label3;
-  SpinDegree3 = form.SpinDegree3;
-  StringGrid3 = form.StringGrid3;
-  Button1 = form.Button1;
+  setupUi(this);
   Loaded();
 
   StartTable(StringGrid1);

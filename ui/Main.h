@@ -7,27 +7,16 @@
 #include "Grids.h"
 #include "Polynom.h"
 #include "StdCtrls.h"
+#include "ui_Main.h"
 
 // A coefficient table holds a polynomial: row 0 is the header, row r the
-// power r - 1 (column 0) and its coefficient (column 1).
-class TForm1 : public TForm {
+// power r - 1 (column 0) and its coefficient (column 1). The controls
+// (GroupBox1, SpinDegree1, StringGrid1, ..., Button1) are declared once, by
+// the form description, and come with the generated Ui::TForm1.
+class TForm1 : public TForm, public Ui::TForm1 {
   Q_OBJECT
 
- public:  // controls, created from Main.ui
-  TGroupBox* GroupBox1 = nullptr;
-  TLabel* Label1 = nullptr;
-  TCSpinEdit* SpinDegree1 = nullptr;
-  TStringGrid* StringGrid1 = nullptr;
-  TGroupBox* GroupBox2 = nullptr;
-  TLabel* Label2 = nullptr;
-  TCSpinEdit* SpinDegree2 = nullptr;
-  TStringGrid* StringGrid2 = nullptr;
-  TGroupBox* GroupBox3 = nullptr;
-  TLabel* Label3 = nullptr;
-  TCSpinEdit* SpinDegree3 = nullptr;
-  TStringGrid* StringGrid3 = nullptr;
-  TButton* Button1 = nullptr;
-
+ public:
   // Event handlers, bound by name in Main.ui.
   Q_INVOKABLE void SpinDegree1Change(TObject* Sender);
   Q_INVOKABLE void SpinDegree2Change(TObject* Sender);
