@@ -169,7 +169,10 @@ std::function<void(TObject*, Args...)> TForm::MethodAddress(const QByteArray& na
   // A direct call runs the handler on the caller's stack, so an exception from
   // it reaches the caller (Application->Dispatch, or the program's own call).
   return [this, method](TObject* sender, Args... args) {
-    method.invoke(this, Qt::DirectConnection, Q_ARG(TObject*, sender),
-                  QArgument<Args>(QMetaType::fromType<Args>().name(), args)...);
+    if (!method.invoke(this, Qt::DirectConnection, Q_ARG(TObject*, sender),
+                       QArgument<Args>(QMetaType::fromType<Args>().name(), args)...)) {
+      throw Exception(QStringLiteral("Обработчик %1 формы %2 не вызван")
+                          .arg(QString::fromLatin1(method.methodSignature()), objectName()));
+    }
   };
 }
