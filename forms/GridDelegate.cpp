@@ -67,29 +67,32 @@ std::optional<NumberParts> SplitNumber(QStringView text) {
   return parts;
 }
 
-// The longest start of `text` that fits `room` with "…" after it, or the
-// whole text when that fits; at least `keep` characters, or nothing.
-String LeadingPart(QStringView text, const QFontMetrics& metrics, int room, qsizetype keep) {
-  if (metrics.horizontalAdvance(text.toString()) <= room)
-    return text.toString();
+// The longest start of `text` that fits `room` with "…" and `suffix` after
+// it, or the whole text with the suffix when that fits; at least `keep`
+// characters, or nothing. Each candidate is measured whole, as it is drawn.
+String LeadingPart(QStringView text, const QString& suffix, const QFontMetrics& metrics, int room,
+                   qsizetype keep) {
+  if (metrics.horizontalAdvance(text.toString() + suffix) <= room)
+    return text.toString() + suffix;
+  const auto shortened = [&](qsizetype length) {
+    String shown = text.left(length).toString();
+    // "6.…" reads as a typing error; "6…" does not.
+    if (shown.endsWith(u'.') || shown.endsWith(u','))
+      shown.chop(1);
+    return shown + kEllipsis + suffix;
+  };
   // Widths of starts only grow, so the longest that fits is found by halving.
   qsizetype fits = 0;
   qsizetype tooLong = text.size();
   while (tooLong - fits > 1) {
     const qsizetype mid = (fits + tooLong) / 2;
-    if (metrics.horizontalAdvance(text.left(mid).toString() + kEllipsis) <= room) {
+    if (metrics.horizontalAdvance(shortened(mid)) <= room) {
       fits = mid;
     } else {
       tooLong = mid;
     }
   }
-  if (fits < keep)
-    return String();
-  String shown = text.left(fits).toString();
-  // "6.…" reads as a typing error; "6…" does not.
-  if (shown.endsWith(u'.') || shown.endsWith(u','))
-    shown.chop(1);
-  return shown + kEllipsis;
+  return fits < keep ? String() : shortened(fits);
 }
 
 // Elision at the right, measuring no more of the text than can show: no
@@ -106,16 +109,12 @@ String ElideRight(const String& text, const QFontMetrics& metrics, int room) {
 // when not even its first digit does.
 String WithExponent(QStringView mantissa, const QString& exponent, const QFontMetrics& metrics,
                     int room, qsizetype keep) {
-  const int left = room - metrics.horizontalAdvance(exponent);
-  if (left <= 0)
-    return String();
   // Only what can show is measured: a pixel at least per character.
-  const String digits = LeadingPart(mantissa.left(left + 2), metrics, left, keep);
-  if (digits.isEmpty())
+  const qsizetype most = std::max(room, 0) + 2;
+  const String shown = LeadingPart(mantissa.left(most), exponent, metrics, room, keep);
+  if (mantissa.size() > most && !shown.contains(kEllipsis))
     return String();
-  if (mantissa.size() > left + 2 && !digits.endsWith(kEllipsis))
-    return String();
-  return digits + exponent;
+  return shown;
 }
 
 }  // namespace
