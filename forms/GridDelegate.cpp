@@ -169,7 +169,12 @@ String CellDisplayText(const String& text, const QFontMetrics& metrics, int room
       shown = WithExponent(mantissa, exponent, metrics, room, signDigit);
     }
   }
-  return shown.isEmpty() ? ElideRight(text, metrics, room) : shown;
+  if (shown.isEmpty()) {
+    // Too narrow for even one digit beside the exponent: digits alone would
+    // misstate the number, so only the sign of a shortening shows.
+    return metrics.horizontalAdvance(kEllipsis) <= room ? kEllipsis : String();
+  }
+  return shown;
 }
 
 TCellDelegate::TCellDelegate(QObject* parent) : QStyledItemDelegate(parent), readings_(1 << 22) {}

@@ -18,7 +18,8 @@ TCellReading ReadingOf(const String& text);
 // The text a cell shows of `text` in `room` pixels: the text itself when it
 // fits. Otherwise a number keeps its order of magnitude in view: its leading
 // digits, "…" and its exponent ("6.9388…e-18"); an integer part too long for
-// the cell is written with an exponent ("1.2345…e+29"). Any other text is
+// the cell is written with an exponent ("1.2345…e+29"); a number of which
+// not even that fits shows as "…". Any other text is
 // cut at the right with "…". Only as much of a long text as can show is
 // measured, so that a cell of tens of thousands of characters draws fast.
 String CellDisplayText(const String& text, const QFontMetrics& metrics, int room);

@@ -60,6 +60,14 @@ TEST(CellDisplayText, OtherTextsAreCutAtTheRight) {
   }
 }
 
+// Too narrow for a digit beside the exponent: no digits at all.
+TEST(CellDisplayText, NarrowCellShowsNoMantissaWithoutItsExponent) {
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_EQ(CellDisplayText("6.938893903907228e-18", metrics, metrics.horizontalAdvance("6.9e-1")),
+            "…");
+  EXPECT_EQ(CellDisplayText("123456789012345", metrics, metrics.horizontalAdvance("1.2e+")), "…");
+}
+
 // A text at the cell length limit is shortened like a short one.
 TEST(CellDisplayLong, NumberOfTheLengthLimitShowsItsExponent) {
   const QFontMetrics metrics(QApplication::font());

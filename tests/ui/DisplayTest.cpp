@@ -219,6 +219,28 @@ TEST_P(Look, ShortenedNumberKeepsItsWholeText) {
   EXPECT_NE(Shot(grid, 1), shown);
 }
 
+// A tooltip does not run past the screen: a text of thousands of characters
+// shows in lines, in part, with its length.
+TEST_P(Look, TooltipOfATextAtTheLengthLimitShowsItInPart) {
+  const QString huge = QStringLiteral("1") + QString(32766, u'0');
+  QApplication::clipboard()->setText(huge + "\n");
+  ClickCell(form->StringGrid1, 1, 1);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(Coefficients(form->StringGrid1)[0], huge);
+  const QStringList lines = TooltipAt(form->StringGrid1, 1).split(u'\n');
+  ASSERT_EQ(lines.size(), 18);
+  EXPECT_EQ(lines[0], huge.left(64));
+  EXPECT_EQ(lines[15], huge.mid(15 * 64, 64) + "…");
+  EXPECT_EQ(lines[16], "Всего знаков: 32767");
+  EXPECT_EQ(lines[17], "Число слишком велико: при расчёте будет ошибка");
+  // The editor holds the whole text.
+  Key(Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(Focused());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), huge);
+  Key(Qt::Key_Escape);
+}
+
 // However the table is scrolled, its top row is whole, just under the
 // header, and the last row can be reached in full.
 TEST_P(Look, ScrollingEndsOnWholeRows) {
