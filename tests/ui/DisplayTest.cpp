@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
@@ -51,7 +52,8 @@ QPalette DarkPalette() {
   return p;
 }
 
-enum class Theme { Standard, Dark };
+// The default style, Qt's Windows style and a dark palette.
+enum class Theme { Standard, Windows, Dark };
 
 }  // namespace
 
@@ -59,12 +61,19 @@ class Look : public Window, public ::testing::WithParamInterface<Theme> {
  protected:
   void SetUp() override {
     saved_ = QApplication::palette();
+    savedStyle_ = QApplication::style()->name();
+    if (GetParam() == Theme::Windows) {
+      QApplication::setStyle(QStyleFactory::create("windows"));
+      ASSERT_EQ(QApplication::style()->name(), "windows");
+    }
     if (GetParam() == Theme::Dark)
       QApplication::setPalette(DarkPalette());
     Window::SetUp();
   }
   void TearDown() override {
     Window::TearDown();
+    if (GetParam() == Theme::Windows)
+      QApplication::setStyle(QStyleFactory::create(savedStyle_));
     QApplication::setPalette(saved_);
   }
 
@@ -114,11 +123,15 @@ class Look : public Window, public ::testing::WithParamInterface<Theme> {
 
  private:
   QPalette saved_;
+  QString savedStyle_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Themes, Look, ::testing::Values(Theme::Standard, Theme::Dark),
+INSTANTIATE_TEST_SUITE_P(Themes, Look,
+                         ::testing::Values(Theme::Standard, Theme::Windows, Theme::Dark),
                          [](const auto& info) {
-                           return info.param == Theme::Dark ? "Dark" : "Standard";
+                           return info.param == Theme::Dark      ? "Dark"
+                                  : info.param == Theme::Windows ? "Windows"
+                                                                 : "Standard";
                          });
 
 // Only the table with the keyboard focus shows its current cell in the
