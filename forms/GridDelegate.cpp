@@ -245,9 +245,11 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
   if (marked) {
     // A corner mark, as spreadsheets flag a cell, seen on any background.
-    const int size = std::max(4, opt.rect.height() / 4);
-    const QPoint corner = opt.rect.topRight();
-    const QPolygon triangle{corner, corner - QPoint(size, 0), corner + QPoint(0, size)};
+    // Its edges lie on the cell's outer edges, so that it fills the corner
+    // pixels at every scale factor.
+    const qreal size = std::max(4, opt.rect.height() / 4);
+    const QPointF corner(opt.rect.x() + opt.rect.width(), opt.rect.y());
+    const QPolygonF triangle{corner, corner - QPointF(size, 0), corner + QPointF(0, size)};
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(Qt::NoPen);

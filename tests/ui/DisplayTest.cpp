@@ -295,4 +295,8 @@ TEST_P(Look, ScrollingEndsOnWholeRows) {
   expectWholeTopRow("scroll bar to the end");
   grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
   expectWholeTopRow("scroll bar page up");
+  // Fewer rows while scrolled to the end.
+  Key(Qt::Key_End, Qt::ControlModifier);
+  SetDegree(form->SpinDegree1, 50);
+  expectWholeTopRow("a lower degree");
 }
