@@ -1,14 +1,14 @@
 #include "Grids.h"
 
+#include "GridDelegate.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStringList>
-#include <QToolTip>
 #include <algorithm>
 #include <map>
 
@@ -34,6 +34,17 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   SetColCount(5);
   SetRowCount(5);
   SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
+  setItemDelegate(new TCellDelegate(this));
+  // The current cell's colour says whether the grid has the focus.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (old == this || now == this || isAncestorOf(old) || isAncestorOf(now))
+      viewport()->update();
+  });
+}
+
+void TStringGrid::SetNumberCells(bool numbers) {
+  numberCells_ = numbers;
+  viewport()->update();
 }
 
 void TStringGrid::SetColCount(int count) {
@@ -145,25 +156,26 @@ void TStringGrid::updateGeometries() {
   QTableWidget::updateGeometries();
   // No horizontal scrolling at all: not by the bar, the wheel or the cursor.
   horizontalScrollBar()->setRange(0, 0);
+  AlignTopRow();
 }
 
-bool TStringGrid::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::ToolTip) {
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const QModelIndex index = indexAt(help->pos());
-    // An invalid index has no text and an empty rectangle.
-    const String text = index.data().toString();
-    const QRect cell = visualRect(index);
-    const int room =
-        cell.width() - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) - 2;
-    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > room) {
-      QToolTip::showText(help->globalPos(), text, viewport(), cell);
-    } else {
-      QToolTip::hideText();
-    }
-    return true;
-  }
-  return QTableWidget::viewportEvent(event);
+void TStringGrid::scrollContentsBy(int dx, int dy) {
+  QTableWidget::scrollContentsBy(dx, dy);
+  AlignTopRow();
+}
+
+// At the end of its range Qt puts the last row at the bottom edge, which
+// leaves the top row partly under the header whenever the rows do not fill
+// the view exactly. The top row is kept whole instead, and the room left
+// below the last row stays empty.
+void TStringGrid::AlignTopRow() {
+  QHeaderView* rows = verticalHeader();
+  const int top = rows->logicalIndex(verticalScrollBar()->value());
+  if (top < 0 || rows->offset() == rows->sectionPosition(top))
+    return;
+  rows->setOffsetToSectionPosition(verticalScrollBar()->value());
+  updateEditorGeometries();
+  viewport()->update();
 }
 
 // Tab in a cell's editor keeps what was typed and leaves the grid, as Tab

@@ -16,8 +16,11 @@
 // rows only, so that the fixed column never leaves the view; a column wider
 // than the room left is cut at the right edge.
 //
-// A cell too narrow for its text shows it elided, and the whole text as its
-// tooltip.
+// A cell too narrow for its text shows it shortened, a number with its
+// exponent kept, and the whole text as its tooltip (TCellDelegate). A grid
+// of NumberCells marks coefficients that do not read as numbers. Only the
+// grid with the keyboard focus shows its current cell in the highlight
+// colour. Scrolling always leaves a whole row at the top.
 //
 // Ctrl+C copies the selected cells as text, a line per row and a tab between
 // cells. In an editable grid Ctrl+V pastes lines of text into the current
@@ -29,6 +32,7 @@ class TStringGrid : public QTableWidget, public TEventSource {
   Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
   Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
   Q_PROPERTY(TGridOptions Options READ Options WRITE SetOptions)
+  Q_PROPERTY(bool NumberCells READ NumberCells WRITE SetNumberCells)
 
  public:
   enum TGridOption {
@@ -78,6 +82,10 @@ class TStringGrid : public QTableWidget, public TEventSource {
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions options);
 
+  // The cells outside the fixed row and column hold numbers for a calculation.
+  bool NumberCells() const { return numberCells_; }
+  void SetNumberCells(bool numbers);
+
   // The current cell, never a fixed one.
   int Col() const { return currentColumn(); }
   int Row() const { return currentRow() + FixedRows; }
@@ -92,7 +100,7 @@ class TStringGrid : public QTableWidget, public TEventSource {
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void updateGeometries() override;
-  bool viewportEvent(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   String GetCell(int col, int row) const;
@@ -101,7 +109,10 @@ class TStringGrid : public QTableWidget, public TEventSource {
   void CopySelection() const;
   void PasteLines();
 
+  void AlignTopRow();
+
   TGridOptions options_;
+  bool numberCells_ = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)

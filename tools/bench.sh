@@ -7,6 +7,10 @@
 #    memory then, beside a bare Qt dialog of the same size with one table; on a
 #    private X server (Xvfb) and on Qt's offscreen platform.
 #  - click_bench: the calculate command with both polynomials at degree 100.
+#  - reply_bench: the window's reply time to single actions at the input
+#    limits (pastes of 10^6 lines and 10 MB, a calculation and repaints with
+#    cells of 32,767 characters, the error box for such a number), on Xvfb
+#    and offscreen.
 # Extra arguments go to gcd_bench (e.g. --benchmark_filter=/1000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +19,7 @@ install_missing "${BUILD_PACKAGES[@]}" xvfb xauth libbenchmark-dev libboost-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPOLYGCD_BUILD_BENCH=ON -DPOLYGCD_BUILD_TESTS=OFF \
   -DPOLYGCD_WERROR=ON >/dev/null
 cmake --build build-bench -j "$(build_jobs)" --target gcd_bench startup_bench startup_polygcd \
-  startup_bare click_bench
+  startup_bare click_bench reply_bench
 
 echo "== Gcd"
 build-bench/bench/gcd_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true \
@@ -27,8 +31,13 @@ xvfb=$(mktemp -d)
 trap 'bash tests/ui/xvfb.sh stop "$xvfb"; rm -rf "$xvfb"' EXIT
 bash tests/ui/xvfb.sh start "$xvfb" >/dev/null
 bash tests/ui/xvfb.sh run "$xvfb" build-bench/bench/window/startup_bench "${probes[@]}" 2>/dev/null
+echo "== Reply to single actions on Xvfb"
+bash tests/ui/xvfb.sh run "$xvfb" build-bench/bench/window/reply_bench 2>/dev/null
 echo "== Start-up on the offscreen platform"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window/startup_bench "${probes[@]}" 2>/dev/null
 
 echo "== Calculate command at degree 100"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window/click_bench 2>/dev/null
+
+echo "== Reply to single actions on the offscreen platform"
+QT_QPA_PLATFORM=offscreen build-bench/bench/window/reply_bench 2>/dev/null

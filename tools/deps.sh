@@ -5,8 +5,9 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2)
 # To build and run the tests (Xvfb gives the window tests a real X server).
 TEST_PACKAGES=(googletest libgtest-dev xvfb xauth)
-# Benchmarks, fuzzing, sanitizers and formatting checks (CI and development).
-DEV_PACKAGES=(libbenchmark-dev libboost-dev clang libclang-rt-14-dev clang-format dpkg-dev file imagemagick)
+# Benchmarks, fuzzing, sanitizers and formatting checks (CI and development);
+# the GTK platform theme for looking at the window in a dark desktop theme.
+DEV_PACKAGES=(libbenchmark-dev libboost-dev clang libclang-rt-14-dev clang-format dpkg-dev file imagemagick qt6-gtk-platformtheme)
 
 # install_missing PACKAGE...: apt-get installs those not yet installed,
 # through sudo when not root; does nothing when all are there.

@@ -1,0 +1,212 @@
+// The window's reply time to one user action at the input limits: from the
+// moment the event is delivered until the event loop has run what it queued
+// and drawn the next frame. Prints the median and the slowest of a few runs
+// per action; asserts nothing.
+//   reply_bench [RUNS]        (default 5; QT_QPA_PLATFORM as set, else offscreen)
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "Forms.h"
+#include "Main.h"
+#include "SysUtils.h"
+
+namespace {
+
+// The longest text a cell's editor takes, and so the longest a cell holds.
+constexpr int kCellLimit = 32767;
+
+// Runs what the event queued (editors committing, layouts, the update
+// requests that repaint) until nothing is left, the frame included.
+void Settle() {
+  for (int i = 0; i < 4; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+double Milliseconds(const std::function<void()>& action) {
+  QElapsedTimer timer;
+  timer.start();
+  action();
+  Settle();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+struct Figures {
+  double median;
+  double slowest;
+};
+
+// `prepare` runs untimed before each run, `action` timed.
+Figures Measure(int runs, const std::function<void()>& prepare,
+                const std::function<void()>& action) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    Settle();
+    times.push_back(Milliseconds(action));
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.back()};
+}
+
+void Print(const char* what, const Figures& f, const QString& note = QString()) {
+  std::printf("%-58s %9.1f ms %9.1f ms  %s\n", what, f.median, f.slowest,
+              note.toLocal8Bit().constData());
+  std::fflush(stdout);
+}
+
+void ClickCell(TStringGrid* grid, int row) {
+  const QModelIndex index = grid->model()->index(row - TStringGrid::FixedRows, 1);
+  grid->scrollTo(index);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    grid->visualRect(index).center());
+}
+
+// A number of `length` characters that a double holds: "0." and digits.
+String LongNumber(std::mt19937_64& rng, int length) {
+  String text = QStringLiteral("0.");
+  text.reserve(length);
+  std::uniform_int_distribution<int> digit(0, 9);
+  while (text.size() < length)
+    text += QChar(u'0' + digit(rng));
+  return text;
+}
+
+void FillLong(TCSpinEdit* spin, TStringGrid* grid, std::mt19937_64& rng) {
+  spin->SetValue(100);
+  for (int row = 1; row < grid->RowCount(); ++row)
+    grid->Cells(1, row) = LongNumber(rng, kCellLimit);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+  TForm1 form;
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form))
+    return 1;
+  form.activateWindow();
+  (void)QTest::qWaitForWindowActive(&form);
+  std::mt19937_64 rng(2026);
+
+  // A real message box, shown without a nested event loop so that the time
+  // to lay it out and draw it is measured; closed untimed after each run.
+  std::unique_ptr<QMessageBox> box;
+  qsizetype shownLength = 0;
+  Application->ExceptionShown = [&](const Exception& e) {
+    shownLength = e.Message().size();
+    box = std::make_unique<QMessageBox>(QMessageBox::Critical, form.windowTitle(), e.Message(),
+                                        QMessageBox::Ok, &form);
+    box->show();
+  };
+
+  std::printf("%-58s %12s %12s\n", QApplication::platformName().toLocal8Bit().constData(), "median",
+              "slowest");
+
+  TStringGrid* grid1 = form.StringGrid1;
+  const auto resetTable1 = [&] {
+    form.SpinDegree1->SetValue(1);
+    form.SpinDegree1->SetValue(0);
+    grid1->Cells(1, 1) = "0";
+    ClickCell(grid1, 1);
+  };
+
+  {
+    String lines;
+    lines.reserve(2'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+      lines += QStringLiteral("1\n");
+    QApplication::clipboard()->setText(lines);
+    const Figures f =
+        Measure(runs, resetTable1, [&] { QTest::keyClick(grid1, Qt::Key_V, Qt::ControlModifier); });
+    Print("paste of 10^6 lines into table 1 (Ctrl+V)", f,
+          QStringLiteral("%1 rows after").arg(grid1->RowCount() - 1));
+  }
+  {
+    const String line = QStringLiteral("1") + String(10'000'000 - 1, u'0');
+    QApplication::clipboard()->setText(line);
+    const Figures f =
+        Measure(runs, resetTable1, [&] { QTest::keyClick(grid1, Qt::Key_V, Qt::ControlModifier); });
+    Print("paste of one 10 MB line into table 1 (Ctrl+V)", f,
+          QStringLiteral("cell holds %1 characters").arg(String(grid1->Cells(1, 1)).size()));
+  }
+  QApplication::clipboard()->clear();
+
+  {
+    // Both tables at degree 100, every coefficient at the length limit.
+    const Figures f = Measure(
+        runs,
+        [&] {
+          FillLong(form.SpinDegree1, grid1, rng);
+          FillLong(form.SpinDegree2, form.StringGrid2, rng);
+        },
+        [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    Print("calculation at degree 100, every cell 32,767 characters", f,
+          QStringLiteral("result degree %1").arg(form.SpinDegree3->Value()));
+  }
+  {
+    // The tables as the calculation left them. A repaint of table 1, first
+    // right after its texts changed (nothing drawn or read of them yet),
+    // then again; then the whole window's next frame.
+    const Figures first = Measure(
+        runs,
+        [&] {
+          grid1->viewport()->setUpdatesEnabled(false);
+          FillLong(form.SpinDegree1, grid1, rng);
+        },
+        [&] {
+          grid1->viewport()->setUpdatesEnabled(true);
+          grid1->viewport()->repaint();
+        });
+    Print("repaint of table 1 after its 101 long texts changed", first);
+    const Figures again = Measure(
+        runs, [] {}, [&] { grid1->viewport()->repaint(); });
+    Print("repaint of table 1 (101 cells of 32,767 characters)", again);
+    const Figures window = Measure(
+        runs, [] {},
+        [&] {
+          for (QWidget* child : form.findChildren<QWidget*>())
+            child->update();
+          form.update();
+        });
+    Print("next frame of the whole window with such tables", window);
+    const Figures page = Measure(
+        runs, [&] { ClickCell(grid1, 1); }, [&] { QTest::keyClick(grid1, Qt::Key_PageDown); });
+    Print("Page Down in such a table", page);
+  }
+  {
+    // A number of the length limit beyond the range of a double: the
+    // calculation stops with an error box that names it.
+    const String huge = QStringLiteral("1") + String(kCellLimit - 1, u'0');
+    const Figures f = Measure(
+        runs,
+        [&] {
+          box.reset();
+          grid1->Cells(1, 1) = huge;
+        },
+        [&] { QTest::mouseClick(form.Button1, Qt::LeftButton); });
+    Print("error box for a number of 32,767 characters", f,
+          QStringLiteral("message of %1 characters, box %2 px wide")
+              .arg(shownLength)
+              .arg(box ? box->width() : 0));
+    box.reset();
+  }
+  Application->ExceptionShown = nullptr;
+  return 0;
+}

@@ -1,0 +1,304 @@
+#include "GridDelegate.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStringList>
+#include <QToolTip>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "Grids.h"
+
+namespace {
+
+const QString kEllipsis = QStringLiteral("…");
+
+// A decimal number as StrToFloatDef reads it, cut into the parts a shortened
+// display keeps apart.
+struct NumberParts {
+  QStringView sign;
+  QStringView integer;   // digits before the separator
+  QChar separator;       // null when there is none
+  QStringView fraction;  // digits after it
+  QStringView exponent;  // "e-18" with its letter, or empty
+};
+
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+std::optional<NumberParts> SplitNumber(QStringView text) {
+  NumberParts parts;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    parts.sign = text.mid(i++, 1);
+  const qsizetype integerStart = i;
+  while (i < n && IsDigit(text[i]))
+    ++i;
+  parts.integer = text.mid(integerStart, i - integerStart);
+  if (i < n && (text[i] == u'.' || text[i] == u',')) {
+    parts.separator = text[i++];
+    const qsizetype fractionStart = i;
+    while (i < n && IsDigit(text[i]))
+      ++i;
+    parts.fraction = text.mid(fractionStart, i - fractionStart);
+  }
+  if (parts.integer.isEmpty() && parts.fraction.isEmpty())
+    return std::nullopt;
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    const qsizetype exponentStart = i++;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+      ++i;
+    const qsizetype digitsStart = i;
+    while (i < n && IsDigit(text[i]))
+      ++i;
+    if (i == digitsStart)
+      return std::nullopt;
+    parts.exponent = text.mid(exponentStart, i - exponentStart);
+  }
+  if (i != n)
+    return std::nullopt;
+  return parts;
+}
+
+// The longest start of `text` that fits `room` with "…" and `suffix` after
+// it, or the whole text with the suffix when that fits; at least `keep`
+// characters, or nothing. Each candidate is measured whole, as it is drawn.
+String LeadingPart(QStringView text, const QString& suffix, const QFontMetrics& metrics, int room,
+                   qsizetype keep) {
+  if (metrics.horizontalAdvance(text.toString() + suffix) <= room)
+    return text.toString() + suffix;
+  const auto shortened = [&](qsizetype length) {
+    String shown = text.left(length).toString();
+    // "6.…" reads as a typing error; "6…" does not.
+    if (shown.endsWith(u'.') || shown.endsWith(u','))
+      shown.chop(1);
+    return shown + kEllipsis + suffix;
+  };
+  // Widths of starts only grow, so the longest that fits is found by halving.
+  qsizetype fits = 0;
+  qsizetype tooLong = text.size();
+  while (tooLong - fits > 1) {
+    const qsizetype mid = (fits + tooLong) / 2;
+    if (metrics.horizontalAdvance(shortened(mid)) <= room) {
+      fits = mid;
+    } else {
+      tooLong = mid;
+    }
+  }
+  return fits < keep ? String() : shortened(fits);
+}
+
+// Elision at the right, measuring no more of the text than can show: no
+// glyph is narrower than a pixel except marks that join others.
+String ElideRight(const String& text, const QFontMetrics& metrics, int room) {
+  const String head = text.left(std::max(room, 0) + 2);
+  String shown = metrics.elidedText(head, Qt::ElideRight, room);
+  if (head.size() < text.size() && shown == head)
+    shown = metrics.elidedText(text, Qt::ElideRight, room);
+  return shown;
+}
+
+// A shortened number with its exponent after the digits that fit; nothing
+// when not even its first digit does.
+String WithExponent(QStringView mantissa, const QString& exponent, const QFontMetrics& metrics,
+                    int room, qsizetype keep) {
+  // Only what can show is measured: a pixel at least per character.
+  const qsizetype most = std::max(room, 0) + 2;
+  const String shown = LeadingPart(mantissa.left(most), exponent, metrics, room, keep);
+  if (mantissa.size() > most && !shown.contains(kEllipsis))
+    return String();
+  return shown;
+}
+
+}  // namespace
+
+TCellReading ReadingOf(const String& text) {
+  if (text.trimmed().isEmpty())
+    return TCellReading::Empty;
+  try {
+    const double value = StrToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
+    return std::isnan(value) ? TCellReading::NotANumber : TCellReading::Number;
+  } catch (const ERangeError&) {
+    return TCellReading::TooLarge;
+  }
+}
+
+String CellDisplayText(const String& text, const QFontMetrics& metrics, int room) {
+  if (text.size() <= room + 1 && metrics.horizontalAdvance(text) <= room)
+    return text;
+  const QStringView trimmed = QStringView(text).trimmed();
+  const std::optional<NumberParts> parts = SplitNumber(trimmed);
+  if (!parts)
+    return ElideRight(text, metrics, room);
+  const qsizetype signDigit = parts->sign.size() + 1;
+  String shown;
+  if (!parts->exponent.isEmpty()) {
+    const QStringView mantissa = trimmed.left(trimmed.size() - parts->exponent.size());
+    shown = WithExponent(mantissa, parts->exponent.toString(), metrics, room, signDigit);
+  } else {
+    // The integer part and the separator in view tell the magnitude; a
+    // fraction may then be cut.
+    const qsizetype head = parts->sign.size() + parts->integer.size() + 1;
+    if (!parts->separator.isNull() &&
+        metrics.horizontalAdvance(trimmed.left(head + 1).toString() + kEllipsis) <= room) {
+      return ElideRight(trimmed.toString(), metrics, room);
+    }
+    // Otherwise the digits are written as d.ddd…e+N, the exponent from the
+    // length of the integer part.
+    qsizetype zeros = 0;
+    while (zeros < parts->integer.size() && parts->integer[zeros] == u'0')
+      ++zeros;
+    const QStringView integer = parts->integer.mid(zeros);
+    if (!integer.isEmpty()) {
+      const QChar separator = !parts->separator.isNull()         ? parts->separator
+                              : QLocale().decimalPoint() == u"," ? QChar(u',')
+                                                                 : QChar(u'.');
+      String mantissa = parts->sign.toString() + integer.first(1).toString() + separator;
+      // Enough digits for any cell: more than pixels in it.
+      mantissa += integer.mid(1, room + 2).toString();
+      if (integer.size() - 1 < room + 2)
+        mantissa += parts->fraction.left(room + 2 - (integer.size() - 1)).toString();
+      const String exponent = QStringLiteral("e+%1").arg(integer.size() - 1, 2, 10, QChar(u'0'));
+      shown = WithExponent(mantissa, exponent, metrics, room, signDigit);
+    }
+  }
+  if (shown.isEmpty()) {
+    // Too narrow for even one digit beside the exponent: digits alone would
+    // misstate the number, so only the sign of a shortening shows.
+    return metrics.horizontalAdvance(kEllipsis) <= room ? kEllipsis : String();
+  }
+  return shown;
+}
+
+TCellDelegate::TCellDelegate(QObject* parent) : QStyledItemDelegate(parent), readings_(1 << 22) {}
+
+QColor TCellDelegate::MarkColor(const QPalette& palette) {
+  return palette.color(QPalette::Base).lightness() > 127 ? QColor(0xc0, 0x00, 0x00)
+                                                         : QColor(0xff, 0x85, 0x85);
+}
+
+TCellReading TCellDelegate::MarkOf(const QModelIndex& index, const QWidget* widget) const {
+  const auto* grid = qobject_cast<const TStringGrid*>(widget);
+  // Fixed cells take no selection; every other cell of a numbers grid is a
+  // coefficient.
+  if (!grid || !grid->NumberCells() || !(index.flags() & Qt::ItemIsSelectable))
+    return TCellReading::Number;
+  const String text = index.data().toString();
+  if (const TCellReading* known = readings_.object(text))
+    return *known;
+  const TCellReading reading = ReadingOf(text);
+  readings_.insert(text, new TCellReading(reading), text.size() + 1);
+  return reading;
+}
+
+int TCellDelegate::TextRoom(const QStyleOptionViewItem& option) {
+  const QWidget* widget = option.widget;
+  const QStyle* style = widget ? widget->style() : QApplication::style();
+  // The style lays the text out to measure it; a short stand-in gives the
+  // same rectangle without laying out a long text.
+  QStyleOptionViewItem probe = option;
+  probe.text = QStringLiteral("0");
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &probe, widget);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  // A pixel to spare for the rounding of the style's own measure.
+  return text.width() - 2 * margin - 1;
+}
+
+void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  QStyleOptionViewItem opt = option;
+  initStyleOption(&opt, index);
+  opt.text = CellDisplayText(opt.text, opt.fontMetrics, TextRoom(opt));
+
+  const auto* view = qobject_cast<const QAbstractItemView*>(opt.widget);
+  const bool focused =
+      view && (view->hasFocus() || view->isAncestorOf(QApplication::focusWidget()));
+  const bool selected = opt.state & QStyle::State_Selected;
+  if (selected && !focused) {
+    QColor quiet = opt.palette.color(QPalette::Base);
+    const QColor highlight = opt.palette.color(QPalette::Active, QPalette::Highlight);
+    quiet.setRgbF(quiet.redF() * 0.7f + highlight.redF() * 0.3f,
+                  quiet.greenF() * 0.7f + highlight.greenF() * 0.3f,
+                  quiet.blueF() * 0.7f + highlight.blueF() * 0.3f);
+    opt.palette.setColor(QPalette::Highlight, quiet);
+    opt.palette.setColor(QPalette::HighlightedText, opt.palette.color(QPalette::Text));
+  }
+  const TCellReading mark = MarkOf(index, opt.widget);
+  const bool marked = mark == TCellReading::NotANumber || mark == TCellReading::TooLarge;
+  const QColor warning = MarkColor(opt.palette);
+  if (marked) {
+    opt.palette.setColor(QPalette::Text, warning);
+    // White on the highlight stays: red on it would not read.
+    if (!(selected && focused))
+      opt.palette.setColor(QPalette::HighlightedText, warning);
+  }
+
+  const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+  if (marked) {
+    // A corner mark, as spreadsheets flag a cell, seen on any background.
+    // Its edges lie on the cell's outer edges, so that it fills the corner
+    // pixels at every scale factor.
+    const qreal size = std::max(4, opt.rect.height() / 4);
+    const QPointF corner(opt.rect.x() + opt.rect.width(), opt.rect.y());
+    const QPolygonF triangle{corner, corner - QPointF(size, 0), corner + QPointF(0, size)};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(warning);
+    painter->drawPolygon(triangle);
+    painter->restore();
+  }
+}
+
+bool TCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                              const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (!event || !view || event->type() != QEvent::ToolTip)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  QStringList lines;
+  if (index.isValid()) {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const String text = index.data().toString();
+    if (!text.isEmpty() && CellDisplayText(text, opt.fontMetrics, TextRoom(opt)) != text) {
+      // A tooltip does not wrap a plain text: long ones go in lines, and
+      // one of many thousand characters is shown in part with its length.
+      constexpr qsizetype kLine = 64;
+      constexpr qsizetype kLines = 16;
+      for (qsizetype at = 0; at < text.size() && lines.size() < kLines; at += kLine)
+        lines << text.mid(at, kLine);
+      if (text.size() > kLine * kLines) {
+        lines.last() += kEllipsis;
+        lines << QStringLiteral("Всего знаков: %1").arg(text.size());
+      }
+    }
+    switch (MarkOf(index, view)) {
+      case TCellReading::NotANumber:
+        lines << QStringLiteral("Не число: при расчёте читается как 0");
+        break;
+      case TCellReading::TooLarge:
+        lines << QStringLiteral("Число слишком велико: при расчёте будет ошибка");
+        break;
+      case TCellReading::Empty:
+        lines << QStringLiteral("Пусто: при расчёте читается как 0");
+        break;
+      case TCellReading::Number:
+        break;
+    }
+  }
+  if (lines.isEmpty()) {
+    QToolTip::hideText();
+  } else {
+    QToolTip::showText(event->globalPos(), lines.join(u'\n'), view->viewport(),
+                       view->visualRect(index));
+  }
+  return true;
+}

@@ -1,0 +1,116 @@
+// What a cell shows of a text too long for it, and what a coefficient's text
+// reads as.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+
+#include "GridDelegate.h"
+
+namespace {
+
+struct ShortenCase {
+  const char* text;
+  const char* shown;  // also the room it is given: exactly its width
+};
+
+// The result table's texts and what users type; the room is that of the
+// expected text, so that one more character would not fit.
+const ShortenCase kShortenCases[] = {
+    {"6.938893903907228e-18", "6.9388…e-18"},
+    {"1.2345678901234568e+29", "1.2345…e+29"},
+    {"-1.2345678901234568E-300", "-1.23…E-300"},
+    {"5.0000000000000001e+3", "5…e+3"},  // no separator left alone before "…"
+    // An integer part too long to show is written with its exponent.
+    {"123456789012345", "1.234…e+14"},
+    {"-98765432109876543210", "-9.87…e+19"},
+    {"000123456789012345", "1.23…e+14"},
+    {"123456789012345,678", "1,234…e+14"},
+    // When the integer part and the separator show, only the fraction is cut.
+    {"2.2502500000000001", "2.2502…"},
+    {"0.000012345678901", "0.0000123…"},
+    // What fits stays as it is.
+    {"7", "7"},
+    {"-0.5e-3", "-0.5e-3"},
+};
+
+class CellDisplay : public ::testing::TestWithParam<ShortenCase> {};
+
+TEST_P(CellDisplay, ShortensKeepingTheMagnitude) {
+  const QFontMetrics metrics(QApplication::font());
+  const QString shown = QString::fromUtf8(GetParam().shown);
+  EXPECT_EQ(
+      CellDisplayText(QString::fromUtf8(GetParam().text), metrics, metrics.horizontalAdvance(shown))
+          .toStdString(),
+      shown.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CellDisplay, ::testing::ValuesIn(kShortenCases));
+
+// What is no number is cut at the right, as Qt elides.
+TEST(CellDisplayText, OtherTextsAreCutAtTheRight) {
+  const QFontMetrics metrics(QApplication::font());
+  for (const QString& text :
+       {QStringLiteral("abcdefghijklmnop"), QStringLiteral("1 000 000 000 000"),
+        QStringLiteral("1e400x1e400x1e400")}) {
+    const int room = metrics.horizontalAdvance(text.left(8));
+    const QString shown = CellDisplayText(text, metrics, room);
+    EXPECT_EQ(shown, metrics.elidedText(text, Qt::ElideRight, room));
+    EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
+  }
+}
+
+// Too narrow for a digit beside the exponent: no digits at all.
+TEST(CellDisplayText, NarrowCellShowsNoMantissaWithoutItsExponent) {
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_EQ(CellDisplayText("6.938893903907228e-18", metrics, metrics.horizontalAdvance("6.9e-1")),
+            "…");
+  EXPECT_EQ(CellDisplayText("123456789012345", metrics, metrics.horizontalAdvance("1.2e+")), "…");
+}
+
+// A text at the cell length limit is shortened like a short one.
+TEST(CellDisplayLong, NumberOfTheLengthLimitShowsItsExponent) {
+  const QFontMetrics metrics(QApplication::font());
+  const QString huge = QStringLiteral("1") + QString(32766, u'0');
+  const QString shown = QStringLiteral("1.000…e+32766");
+  EXPECT_EQ(CellDisplayText(huge, metrics, metrics.horizontalAdvance(shown)), shown);
+  const QString mantissa = QStringLiteral("2.") + QString(32760, u'5') + QStringLiteral("e-7");
+  EXPECT_EQ(CellDisplayText(mantissa, metrics, metrics.horizontalAdvance("2.55…e-7")),
+            QStringLiteral("2.55…e-7"));
+  const QString letters(32767, u'x');
+  const QString cut = CellDisplayText(letters, metrics, metrics.horizontalAdvance("xxxxx…"));
+  EXPECT_TRUE(cut.endsWith(u'…')) << cut.toStdString();
+  EXPECT_LE(cut.size(), 6);
+}
+
+TEST(CellReading, TellsNumbersFromWhatReadsAsZeroOrFails) {
+  for (const char* text : {"1.5", "-0", "1,5e+3", " 7 ", "1e-400", "5."})
+    EXPECT_EQ(ReadingOf(text), TCellReading::Number) << text;
+  for (const char* text : {"", "   "})
+    EXPECT_EQ(ReadingOf(text), TCellReading::Empty) << text;
+  for (const char* text : {"abc", "1 000", "0x10", "inf", "nan", "5e", "1.2.3", "--1"})
+    EXPECT_EQ(ReadingOf(text), TCellReading::NotANumber) << text;
+  for (const char* text : {"1e400", "-1e309"})
+    EXPECT_EQ(ReadingOf(text), TCellReading::TooLarge) << text;
+  EXPECT_EQ(ReadingOf(QStringLiteral("9") + QString(32766, u'9')), TCellReading::TooLarge);
+}
+
+// The warning colour reads on the base of a light and of a dark palette.
+TEST(CellMark, WarningColourReadsOnLightAndDarkBases) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  for (const QColor base : {QColor(Qt::white), QColor(0x2a, 0x2a, 0x2a), QColor(0x1e, 0x1e, 0x1e),
+                            QColor(0xf0, 0xf0, 0xf0)}) {
+    QPalette palette;
+    palette.setColor(QPalette::Base, base);
+    const double a = luminance(TCellDelegate::MarkColor(palette)) + 0.05;
+    const double b = luminance(base) + 0.05;
+    EXPECT_GE(std::max(a, b) / std::min(a, b), 4.5) << base.name().toStdString();
+  }
+}
+
+}  // namespace
