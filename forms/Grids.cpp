@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <utility>
 
 #include "History.h"
 
@@ -236,7 +237,7 @@ void TStringGrid::TrackKey(QEvent* event) {
   } else if (key->key() == heldKey_) {
     heldKey_ = 0;
     if (!note_.isEmpty())
-      ShowNote(noteAt_, note_);
+      ShowNote(noteAt_, std::exchange(note_, String()));
   }
 }
 
