@@ -306,6 +306,8 @@ bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
 }
 
 void TStringGrid::CommitEditor() {
+  // An editor that has lost the focus has its commit queued; it goes first.
+  QCoreApplication::sendPostedEvents(itemDelegateForIndex(editing_), QEvent::MetaCall);
   if (QWidget* editor = indexWidget(editing_); editor && state() == EditingState) {
     commitData(editor);
     QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
