@@ -100,6 +100,12 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   menu_->addActions({undoAction_, redoAction_});
   menu_->addSeparator();
   menu_->addActions({copyAction_, pasteAction_, clearAction_});
+  // The menu disables what does not apply at the moment; the keys stay with
+  // the actions, which check for themselves.
+  connect(menu_, &QMenu::aboutToHide, this, [this] {
+    for (QAction* action : menu_->actions())
+      action->setEnabled(true);
+  });
 
   SetColCount(5);
   SetRowCount(5);
