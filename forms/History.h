@@ -37,8 +37,6 @@ class TGridHistory : public QObject {
   void Undo();
   void Redo();
 
-  QUndoStack& Stack() { return stack_; }
-
   struct State {
     int degree = 0;
     int rows = 0;
