@@ -1,16 +1,56 @@
 #include "Grids.h"
 
-#include "GridDelegate.h"
-
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStringList>
+#include <QToolTip>
 #include <algorithm>
+#include <climits>
 #include <map>
+#include <utility>
+
+#include "GridDelegate.h"
+#include "History.h"
+
+namespace {
+
+bool IsRedo(const QKeyEvent* event) {
+  const QKeyCombination key = event->keyCombination();
+  return event->matches(QKeySequence::Redo) || key == (Qt::ControlModifier | Qt::Key_Y) ||
+         key == (Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z);
+}
+
+bool IsModifierKey(int key) {
+  return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+         key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+// The text without the empty lines at its end, CR LF line ends included.
+QStringView WithoutTrailingEmptyLines(QStringView text) {
+  while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
+    text.chop(1);
+  return text;
+}
+
+// What one line of a paste puts into its cell: of a line with tabs, its last
+// field.
+QStringView CellText(QStringView line) {
+  if (line.endsWith(u'\r'))
+    line.chop(1);
+  const qsizetype tab = line.lastIndexOf(u'\t');
+  return tab < 0 ? line : line.sliced(tab + 1);
+}
+
+}  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   PublishEvent("OnGrow", OnGrow);
@@ -31,6 +71,43 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setSelectionBehavior(SelectItems);
   setWordWrap(false);
+
+  history_ = new TGridHistory(*this);
+  auto command = [this](const QString& text, const QList<QKeySequence>& keys, auto slot) {
+    auto* action = new QAction(text, this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    return action;
+  };
+  undoAction_ = command(QStringLiteral("&Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                        &TStringGrid::Undo);
+  redoAction_ =
+      command(QStringLiteral("&Повторить"),
+              {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+              &TStringGrid::Redo);
+  copyAction_ =
+      command(QStringLiteral("&Копировать"),
+              {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+              &TStringGrid::CopySelection);
+  pasteAction_ =
+      command(QStringLiteral("&Вставить"),
+              {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+              &TStringGrid::Paste);
+  clearAction_ = command(QStringLiteral("О&чистить"), {QKeySequence(Qt::Key_Delete)},
+                         &TStringGrid::ClearSelected);
+  menu_ = new QMenu(this);
+  menu_->addActions({undoAction_, redoAction_});
+  menu_->addSeparator();
+  menu_->addActions({copyAction_, pasteAction_, clearAction_});
+  // The menu disables what does not apply at the moment; the keys stay with
+  // the actions, which check for themselves.
+  connect(menu_, &QMenu::aboutToHide, this, [this] {
+    for (QAction* action : menu_->actions())
+      action->setEnabled(true);
+  });
+
   SetColCount(5);
   SetRowCount(5);
   SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
@@ -76,6 +153,8 @@ void TStringGrid::SetOptions(TGridOptions options) {
   setSelectionMode(options & goRangeSelect ? ContiguousSelection : SingleSelection);
   setEditTriggers(options & goEditing ? AnyKeyPressed | EditKeyPressed | DoubleClicked
                                       : NoEditTriggers);
+  for (QAction* action : {undoAction_, redoAction_, pasteAction_, clearAction_})
+    action->setVisible(options & goEditing);
 }
 
 String TStringGrid::GetCell(int col, int row) const {
@@ -115,23 +194,162 @@ QTableWidgetItem* TStringGrid::FixedItem(int col, int row) {
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
-  if (event == QKeySequence::Copy) {
-    CopySelection();
-    event->accept();
-    return;
-  }
-  if (event == QKeySequence::Paste) {
-    if (options_ & goEditing) {
-      try {
-        PasteLines();
-      } catch (...) {
-        Application->HandleException(this);
-      }
-    }
+  if (CommandKey(event)) {
     event->accept();
     return;
   }
   QTableWidget::keyPressEvent(event);
+}
+
+// The actions' shortcuts take these keys first; here they are met when an
+// action is disabled or the shortcut did not reach the grid.
+bool TStringGrid::CommandKey(QKeyEvent* event) {
+  const bool editing = options_ & goEditing;
+  if (event == QKeySequence::Copy) {
+    CopySelection();
+  } else if (event == QKeySequence::Paste) {
+    if (editing)
+      Paste();
+  } else if (event == QKeySequence::Undo) {
+    if (editing)
+      Undo();
+  } else if (IsRedo(event)) {
+    if (editing)
+      Redo();
+  } else if (event->keyCombination() == QKeyCombination(Qt::Key_Delete)) {
+    if (editing)
+      ClearSelected();
+  } else if (event->keyCombination() == (Qt::ShiftModifier | Qt::Key_F10)) {
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+    contextMenuEvent(&menu);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TStringGrid::event(QEvent* event) {
+  TrackKey(event);
+  return QTableWidget::event(event);
+}
+
+void TStringGrid::TrackKey(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) {
+    if (type == QEvent::FocusOut)
+      heldKey_ = 0;
+    return;
+  }
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->isAutoRepeat() || IsModifierKey(key->key()))
+    return;
+  if (type != QEvent::KeyRelease) {
+    heldKey_ = key->key();
+  } else if (key->key() == heldKey_) {
+    heldKey_ = 0;
+    if (!note_.isEmpty())
+      ShowNote(noteAt_, std::exchange(note_, String()));
+  }
+}
+
+// Keys in an open cell editor: a paste of several lines is the grid's, and
+// so are Ctrl+Y and Ctrl+Shift+Z (the editor's own redo); the editor keeps
+// its own copy, paste of a line, undo and Delete.
+bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(watched);
+  if (!editor || editor != indexWidget(editing_))
+    return QTableWidget::eventFilter(watched, event);
+  TrackKey(event);
+  if (event->type() == QEvent::ShortcutOverride) {
+    if (IsRedo(static_cast<QKeyEvent*>(event))) {
+      event->accept();
+      return true;
+    }
+  } else if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key == QKeySequence::Paste && (options_ & goEditing)) {
+      const QString clip = QApplication::clipboard()->text();
+      const QStringView text = WithoutTrailingEmptyLines(clip);
+      if (text.contains(u'\n')) {
+        CommitEditor();
+        try {
+          PasteLines(text);
+        } catch (...) {
+          Application->HandleException(this);
+        }
+      } else {
+        PasteIntoEditor(editor, text);
+      }
+      return true;
+    }
+    if (IsRedo(key)) {
+      if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->redo();
+      return true;
+    }
+  }
+  return QTableWidget::eventFilter(watched, event);
+}
+
+void TStringGrid::showEvent(QShowEvent* event) {
+  QTableWidget::showEvent(event);
+  if ((options_ & goEditing) && !history_->Started()) {
+    QSpinBox* spin = nullptr;
+    if (parentWidget()) {
+      const auto spins = parentWidget()->findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly);
+      if (spins.size() == 1)
+        spin = spins.front();
+    }
+    history_->Start(spin);
+  }
+}
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!QTableWidget::edit(index, trigger, event))
+    return false;
+  if (QWidget* editor = indexWidget(index)) {
+    editing_ = index;
+    editor->installEventFilter(this);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      line->setMaxLength(MaxTextLength);
+  }
+  return true;
+}
+
+void TStringGrid::CommitEditor() {
+  // An editor that has lost the focus has its commit queued; it goes first.
+  QCoreApplication::sendPostedEvents(itemDelegateForIndex(editing_), QEvent::MetaCall);
+  if (QWidget* editor = indexWidget(editing_); editor && state() == EditingState) {
+    commitData(editor);
+    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
+}
+
+void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
+  CommitEditor();
+  QPoint at = event->globalPos();
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    // A click outside the selection selects the cell clicked, as in any table.
+    const QModelIndex index = indexAt(viewport()->mapFromGlobal(at));
+    if (index.isValid() && index.column() >= FixedCols && !selectionModel()->isSelected(index)) {
+      setCurrentIndex(index);
+    }
+  } else {
+    scrollTo(currentIndex());
+    at = viewport()->mapToGlobal(visualRect(currentIndex()).center());
+  }
+  ShowContextMenu(at);
+  event->accept();
+}
+
+void TStringGrid::ShowContextMenu(const QPoint& globalPos) {
+  const bool editing = options_ & goEditing;
+  undoAction_->setEnabled(editing && history_->CanUndo());
+  redoAction_->setEnabled(editing && history_->CanRedo());
+  copyAction_->setEnabled(currentIndex().isValid() || !selectedIndexes().isEmpty());
+  pasteAction_->setEnabled(editing && !QApplication::clipboard()->text().isEmpty());
+  clearAction_->setEnabled(editing && (currentIndex().isValid() || !selectedIndexes().isEmpty()));
+  menu_->popup(globalPos);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -209,15 +427,27 @@ void TStringGrid::CopySelection() const {
     QApplication::clipboard()->setText(text);
 }
 
-void TStringGrid::PasteLines() {
-  QStringList lines = QApplication::clipboard()->text().split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  if (lines.isEmpty())
+void TStringGrid::Paste() {
+  if (!(options_ & goEditing))
     return;
+  CommitEditor();
+  const QString clip = QApplication::clipboard()->text();
+  try {
+    PasteLines(WithoutTrailingEmptyLines(clip));
+  } catch (...) {
+    Application->HandleException(this);
+  }
+}
+
+// Only the lines that can go in are read: the others are counted, so a
+// clipboard of a million lines costs one pass over its text.
+void TStringGrid::PasteLines(QStringView text) {
+  if (text.isEmpty())
+    return;
+  const qsizetype lines = text.count(u'\n') + 1;
   const int col = std::max(Col(), FixedCols);
   const int first = std::max(Row(), FixedRows);
-  const int needed = first + static_cast<int>(lines.size());
+  const int needed = static_cast<int>(std::min<qsizetype>(first + lines, INT_MAX));
   if (needed > RowCount() && OnGrow) {
     // Making rows may rewrite the rows above the paste; they keep what they held.
     QStringList above;
@@ -228,10 +458,100 @@ void TStringGrid::PasteLines() {
       SetCell(col, row, above[row - FixedRows]);
     }
   }
-  for (int row = first; row < needed && row < RowCount(); ++row) {
-    QString line = lines[row - first];
-    if (line.endsWith(u'\r'))
-      line.chop(1);
-    SetCell(col, row, line.section(u'\t', -1));
+  qsizetype put = 0;
+  qsizetype start = 0;
+  QList<qsizetype> tooLong;  // line numbers, from 1
+  qsizetype line = 0;
+  for (int row = first; row < RowCount() && line < lines; ++row, ++line) {
+    qsizetype end = text.indexOf(u'\n', start);
+    if (end < 0)
+      end = text.size();
+    const QStringView cell = CellText(text.sliced(start, end - start));
+    start = end + 1;
+    if (cell.size() > MaxTextLength) {
+      tooLong << line + 1;
+      continue;
+    }
+    SetCell(col, row, cell.toString());
+    ++put;
   }
+  if (put == lines)
+    return;
+  String note = QStringLiteral("Вставлено строк: %1 из %2").arg(put).arg(lines);
+  if (!tooLong.isEmpty()) {
+    QStringList numbers;
+    for (qsizetype i = 0; i < std::min<qsizetype>(tooLong.size(), 5); ++i)
+      numbers << QString::number(tooLong[i]);
+    if (tooLong.size() > 5)
+      numbers.last() += QStringLiteral("…");
+    note += tooLong.size() == 1 ? QStringLiteral("; строка %1 длиннее %2 символов и не вставлена")
+                                      .arg(numbers.front())
+                                      .arg(MaxTextLength)
+                                : QStringLiteral("; строки %1 длиннее %2 символов и не вставлены")
+                                      .arg(numbers.join(QStringLiteral(", ")))
+                                      .arg(MaxTextLength);
+  }
+  if (line < lines) {
+    // The fixed column names the rows: "наибольшая степень — 100".
+    const String rows = GetCell(0, 0).toLower();
+    note += rows.isEmpty()
+                ? QStringLiteral("; в таблице больше нет строк")
+                : QStringLiteral("; наибольшая %1 — %2").arg(rows, GetCell(0, RowCount() - 1));
+  }
+  ShowNote(model()->index(first - FixedRows, col), note);
+}
+
+void TStringGrid::PasteIntoEditor(QWidget* editor, QStringView text) {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!line || text.isEmpty())
+    return;
+  const QStringView cell = CellText(text);
+  if (line->text().size() - line->selectedText().size() + cell.size() > line->maxLength()) {
+    ShowNote(editing_, QStringLiteral("Строка не вставлена: в ячейке может быть не больше %1 "
+                                      "символов.")
+                           .arg(line->maxLength()));
+    return;
+  }
+  line->insert(cell.toString());
+}
+
+void TStringGrid::ClearSelected() {
+  if (!(options_ & goEditing))
+    return;
+  CommitEditor();
+  QModelIndexList cells = selectedIndexes();
+  if (cells.isEmpty() && currentIndex().isValid())
+    cells << currentIndex();
+  for (const QModelIndex& index : cells) {
+    if (index.column() >= FixedCols)
+      SetCell(index.column(), index.row() + FixedRows, QStringLiteral("0"));
+  }
+}
+
+void TStringGrid::Undo() {
+  if (!(options_ & goEditing))
+    return;
+  CommitEditor();
+  history_->Undo();
+}
+
+void TStringGrid::Redo() {
+  if (!(options_ & goEditing))
+    return;
+  CommitEditor();
+  history_->Redo();
+}
+
+// Shown once the key that made the note is up; the note stays until the next
+// key, click or move away from the cell.
+void TStringGrid::ShowNote(const QModelIndex& index, const String& text) {
+  if (heldKey_) {
+    note_ = text;
+    noteAt_ = index;
+    return;
+  }
+  note_.clear();
+  scrollTo(index);
+  const QRect cell = visualRect(index);
+  QToolTip::showText(viewport()->mapToGlobal(cell.bottomLeft()), text, viewport());
 }

@@ -2,11 +2,16 @@
 // row, with one fixed row and one fixed column.
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTableWidget>
 
 #include "Classes.h"
 #include "Forms.h"
 #include "SysUtils.h"
+
+class QAction;
+class QMenu;
+class TGridHistory;
 
 // Cells(col, row) addresses every cell, the fixed ones included: row 0 is the
 // fixed row (shown as the table's column headers, so that it stays in view
@@ -23,10 +28,19 @@
 // colour. Scrolling always leaves a whole row at the top.
 //
 // Ctrl+C copies the selected cells as text, a line per row and a tab between
-// cells. In an editable grid Ctrl+V pastes lines of text into the current
-// column from the current row down, a line per cell (of a line with tabs, its
-// last field); when the lines run past the last row, OnGrow is asked for the
-// rows first, and lines for which no row is made are left out.
+// cells. In an editable grid Ctrl+V (Shift+Insert) pastes lines of text into
+// the current column from the current row down, a line per cell (of a line
+// with tabs, its last field); empty lines at the end of the text are not
+// pasted. When the lines run past the last row, OnGrow is asked for the rows
+// first; lines for which no row is made, and lines longer than
+// MaxTextLength, are left out, and a tooltip at the pasted cell says so. In
+// an open cell editor a text of several lines is pasted the same way (the
+// editor's text is kept first); a single line goes into the editor.
+//
+// Delete sets the selected cells of an editable grid to "0". An editable grid
+// keeps an undo history of its panel (see TGridHistory): Ctrl+Z undoes,
+// Ctrl+Y and Ctrl+Shift+Z redo. The context menu offers these commands; a
+// grid that cannot be edited offers Copy only.
 class TStringGrid : public QTableWidget, public TEventSource {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
@@ -50,6 +64,8 @@ class TStringGrid : public QTableWidget, public TEventSource {
   static constexpr int FixedRows = 1;
   static constexpr int DefaultColWidth = 64;
   static constexpr int DefaultRowHeight = 24;
+  // The longest text a cell takes, on every route: typed, edited or pasted.
+  static constexpr int MaxTextLength = 32767;
 
   // One cell's text, to read or to assign.
   class TCell {
@@ -94,7 +110,18 @@ class TStringGrid : public QTableWidget, public TEventSource {
   // row; the grid keeps whatever RowCount the handler leaves.
   std::function<void(TObject* Sender, int rows)> OnGrow;
 
+  // The history of the panel; recording starts when an editable grid is
+  // first shown, with the spin edit beside it in its panel, if there is one.
+  TGridHistory& History() { return *history_; }
+
+  using QTableWidget::edit;
+
  protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -107,12 +134,38 @@ class TStringGrid : public QTableWidget, public TEventSource {
   void SetCell(int col, int row, const String& text);
   QTableWidgetItem* FixedItem(int col, int row);
   void CopySelection() const;
-  void PasteLines();
+  void Paste();
+  void PasteLines(QStringView text);
+  void PasteIntoEditor(QWidget* editor, QStringView text);
+  void ClearSelected();
+  void Undo();
+  void Redo();
+  // Keeps what the open editor holds and closes it.
+  void CommitEditor();
+  // Handles the grid's own keys, with or without an open editor; false for
+  // any other key.
+  bool CommandKey(QKeyEvent* event);
+  void TrackKey(QEvent* event);
+  void ShowNote(const QModelIndex& index, const String& text);
+  void ShowContextMenu(const QPoint& globalPos);
 
   void AlignTopRow();
 
   TGridOptions options_;
   bool numberCells_ = false;
+  TGridHistory* history_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* copyAction_ = nullptr;
+  QAction* pasteAction_ = nullptr;
+  QAction* clearAction_ = nullptr;
+  QPersistentModelIndex editing_;
+  // A note waits for the key that made it to be released: a tooltip goes
+  // away at the release of a key.
+  int heldKey_ = 0;
+  String note_;
+  QPersistentModelIndex noteAt_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TStringGrid::TGridOptions)

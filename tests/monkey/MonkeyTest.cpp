@@ -1,12 +1,14 @@
-// Thousands of random key presses, clicks, pastes and degree changes from a
-// fixed seed. Whatever they do, every table keeps degree + 2 rows, every
-// calculation shows what a fresh one gives (or, after an error, the result it
-// showed before), and nothing crashes.
+// Thousands of random key presses, clicks, pastes (into open cell editors
+// too), context menus, undos and redos and degree changes from a fixed seed. Whatever they do,
+// every table keeps degree + 2 rows, every calculation shows what a fresh one gives (or, after an
+// error, the result it showed before), and nothing crashes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <cfenv>
 #include <ostream>
@@ -65,7 +67,7 @@ class Monkey {
   Monkey(TForm1& form, std::uint64_t seed) : form_(form), rng_(seed) {}
 
   void Act() {
-    switch (Pick(12)) {
+    switch (Pick(17)) {
       case 0:
       case 1:
         ClickSomewhere();
@@ -85,10 +87,28 @@ class Monkey {
       case 6:
         Calculate();
         break;
+      case 7:
+        PressKeys(Pick(2) ? Qt::Key_Z : Qt::Key_Y,
+                  Pick(3) ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+      case 8:
+        PasteIntoEditor();
+        break;
+      case 9:
+        ContextMenu();
+        break;
+      case 10:
+        PressKeys(Qt::Key_Delete, Qt::NoModifier);
+        break;
       default:
         PressKeys(RandomKey(), Pick(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
         break;
     }
+    // Between two actions of a user the event loop runs what the first one
+    // queued (an editor commits on Return that way, a panel records its undo
+    // step); every tenth action is followed at once by the next.
+    if (Pick(10))
+      QCoreApplication::processEvents();
   }
 
   void Calculate() {
@@ -152,6 +172,73 @@ class Monkey {
       target->setFocus();
     }
     QTest::keyClick(target, key, modifiers);
+  }
+
+  TStringGrid* RandomGrid() {
+    TStringGrid* grids[] = {form_.StringGrid1, form_.StringGrid2, form_.StringGrid3};
+    return grids[Pick(3)];
+  }
+
+  // Opens an editor on a cell (by typing or F2) and pastes one or more lines.
+  void PasteIntoEditor() {
+    TStringGrid* grid = RandomGrid();
+    const QModelIndex cell = grid->model()->index(Pick(grid->RowCount() - 1), 1);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(cell).center());
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+    if (Pick(2)) {
+      QTest::keyClick(target, Qt::Key_F2);
+    } else {
+      QTest::keyClicks(target, "7");
+    }
+    if (Pick(2)) {
+      SetClipboard();
+    } else {
+      QGuiApplication::clipboard()->setText(Pick(2) ? "-1,5" : "2\n");
+    }
+    target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+    if (Pick(2)) {
+      QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+    }
+  }
+
+  // A right click on a cell or Shift+F10, then a command of the menu or Escape.
+  void ContextMenu() {
+    TStringGrid* grid = RandomGrid();
+    if (Pick(3)) {
+      const QPoint at(Pick(grid->viewport()->width()), Pick(grid->viewport()->height()));
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(grid->viewport(), &event);
+    } else {
+      grid->setFocus();
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+      QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_NE(menu, nullptr);
+    if (menu && Pick(4)) {
+      std::vector<QAction*> commands;
+      for (QAction* action : menu->actions()) {
+        if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+          commands.push_back(action);
+      }
+      if (!commands.empty()) {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(commands[Pick(commands.size())]).center());
+      }
+    }
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+    }
+    // Qt's offscreen platform leaves the closed menu the active window.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != &form_) {
+      form_.activateWindow();
+      EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &form_; }));
+    }
   }
 
   void SetClipboard() {

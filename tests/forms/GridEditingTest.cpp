@@ -1,0 +1,108 @@
+// The editable grid's history and its length limit on a panel of the form
+// layer alone: a spin edit whose handler resizes the grid, as a degree does.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QToolTip>
+
+#include "CSpin.h"
+#include "Forms.h"
+#include "Grids.h"
+#include "History.h"
+#include "SysUtils.h"
+
+class PanelForm : public TForm {
+  Q_OBJECT
+ public:
+  TCSpinEdit* Spin = new TCSpinEdit(this);
+  TStringGrid* Grid = new TStringGrid(this);
+  int handled = 0;  // how often the spin edit's handler ran
+
+  PanelForm() {
+    Spin->setObjectName("Spin");
+    Spin->setMaximum(10);
+    Spin->setProperty("OnChange", QByteArray("SpinChange"));
+    Spin->setGeometry(0, 0, 80, 23);
+    Grid->setObjectName("Grid");
+    Grid->setGeometry(0, 30, 136, 200);
+    Grid->SetColCount(2);
+    Grid->SetRowCount(2);
+    Grid->SetOptions(Grid->Options() | TStringGrid::goEditing);
+    Loaded();
+  }
+
+  // Rows 2.. start again from "x", as a degree change resets them.
+  Q_INVOKABLE void SpinChange(TObject*) {
+    ++handled;
+    Grid->SetRowCount(Spin->Value() + 2);
+    for (int row = 2; row < Grid->RowCount(); ++row)
+      Grid->Cells(1, row) = "x";
+  }
+};
+
+class GridEditing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Grid->setFocus();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QCoreApplication::processEvents();
+  }
+  std::vector<String> Column() const {
+    std::vector<String> texts;
+    for (int row = 1; row < form.Grid->RowCount(); ++row)
+      texts.push_back(form.Grid->Cells(1, row));
+    return texts;
+  }
+
+  PanelForm form;
+};
+
+// Going back and forth puts the spin edit's value and the cells back without
+// running its handler, which would reset them.
+TEST_F(GridEditing, UndoAndRedoOfASizeChangeRunNoHandler) {
+  TStringGrid& grid = *form.Grid;
+  grid.Cells(1, 1) = "a";
+  form.Spin->SetValue(2);
+  grid.Cells(1, 2) = "b";
+  grid.Cells(1, 3) = "c";
+  QCoreApplication::processEvents();  // the program's own changes: one step
+  form.Spin->SetValue(1);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Column(), (std::vector<String>{"a", "x"}));
+  const int handled = form.handled;
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form.Spin->Value(), 2);
+  EXPECT_EQ(Column(), (std::vector<String>{"a", "b", "c"}));
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(form.Spin->Value(), 1);
+  EXPECT_EQ(Column(), (std::vector<String>{"a", "x"}));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form.Spin->Value(), 0);
+  EXPECT_EQ(Column(), (std::vector<String>{""}));
+  EXPECT_EQ(form.handled, handled);
+  EXPECT_FALSE(grid.History().CanUndo());
+}
+
+// A grid without headers says only that it has no more rows.
+TEST_F(GridEditing, PasteNoteOfAGridWithoutHeadersAndTooLongLines) {
+  const QString tooLong(TStringGrid::MaxTextLength + 1, u'9');
+  form.Grid->Cells(1, 1) = "kept";
+  QApplication::clipboard()->setText(tooLong + "\n1\n2\n");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Column(), (std::vector<String>{"kept"}));
+  EXPECT_EQ(QToolTip::text(),
+            "Вставлено строк: 0 из 3; строка 1 длиннее 32767 символов и не вставлена; в таблице "
+            "больше нет строк");
+}
+
+#include "GridEditingTest.moc"

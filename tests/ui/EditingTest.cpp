@@ -1,0 +1,332 @@
+// Editing the coefficient tables as a user of a table program does: Delete,
+// undo and redo, the context menu, pastes into an open editor and pastes that
+// do not fit.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QToolTip>
+
+#include "History.h"
+#include "WindowFixture.h"
+
+namespace {
+
+QString Repeat(QChar c, int n) {
+  return QString(n, c);
+}
+
+}  // namespace
+
+class Editing : public Window {
+ protected:
+  static bool EditorOpen(TStringGrid* grid) {
+    return grid->indexWidget(grid->currentIndex()) != nullptr;
+  }
+  static QString Tooltip() { return QToolTip::isVisible() ? QToolTip::text() : QString(); }
+  static void Paste(const QString& text) {
+    QApplication::clipboard()->setText(text);
+    Key(Qt::Key_V, Qt::ControlModifier);
+  }
+
+  // The context menu the platform asks for with a right click on a cell.
+  static QMenu* RightClick(TStringGrid* grid, int row, int col = 1) {
+    const QModelIndex index = grid->model()->index(row - TStringGrid::FixedRows, col);
+    grid->scrollTo(index);
+    const QPoint at = grid->visualRect(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  }
+  // The menu's commands as "text shortcut" with a "-" for a disabled one.
+  static std::vector<QString> Commands(const QMenu* menu) {
+    std::vector<QString> commands;
+    for (const QAction* action : menu->actions()) {
+      if (action->isVisible() && !action->isSeparator()) {
+        commands.push_back(action->text() + ' ' + action->shortcut().toString() +
+                           (action->isEnabled() ? "" : " -"));
+      }
+    }
+    return commands;
+  }
+  void Choose(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(action).center());
+        QCoreApplication::processEvents();
+        Reactivate();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no command " << text.toStdString();
+  }
+  void CloseMenus() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup, Qt::Key_Escape);
+      QCoreApplication::processEvents();
+    }
+    Reactivate();
+  }
+  // Qt's offscreen platform makes a popup the active window and leaves no
+  // window active when it closes; a desktop gives the activation back.
+  void Reactivate() {
+    QCoreApplication::processEvents();
+    if (form && QApplication::activeWindow() != form.get()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+    }
+  }
+  void TearDown() override {
+    CloseMenus();
+    Window::TearDown();
+  }
+};
+
+TEST_F(Editing, DeleteSetsTheSelectedCoefficientsToZero) {
+  TStringGrid* grid = form->StringGrid1;
+  EnterPolynom(form->SpinDegree1, grid, {"1", "2", "3", "4"});
+  ClickCell(grid, 1, 2);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                    grid->visualRect(grid->model()->index(2, 1)).center());
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0", "0", "4"}));
+  EXPECT_EQ(Powers(grid), (std::vector<String>{"0", "1", "2", "3"}));
+
+  // In an open editor Delete is the editor's.
+  ClickCell(grid, 1, 4);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Delete);
+  Type("5");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(String(grid->Cells(1, 4)), "5");
+
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"2"});
+  Calculate();
+  const std::vector<String> result = Coefficients(form->StringGrid3);
+  ClickCell(form->StringGrid3, 1, 1);
+  Key(Qt::Key_Delete);
+  EXPECT_EQ(Coefficients(form->StringGrid3), result);
+}
+
+// Every kind of change is one step, and undoing it puts the degree and every
+// cell back without the degree's reset.
+TEST_F(Editing, UndoAndRedoEveryKindOfChangeOfAPanel) {
+  TStringGrid* grid = form->StringGrid1;
+  EnterPolynom(form->SpinDegree1, grid, {"1", "2", "3"});
+  const std::vector<String> typed = {"1", "2", "3"};
+  SetDegree(form->SpinDegree1, 4);  // resets x^1..x^4
+  ClickCell(grid, 1, 3);
+  Paste("7\n8\n9\n10\n");  // grows the table to degree 5, one step
+  ASSERT_EQ(Coefficients(grid), (std::vector<String>{"1", "0", "7", "8", "9", "10"}));
+  ClickCell(grid, 1, 4);
+  Key(Qt::Key_Delete);
+  TypeCell(grid, 1, "-1");
+  const std::vector<String> last = {"-1", "0", "7", "0", "9", "10"};
+  ASSERT_EQ(Coefficients(grid), last);
+
+  // A calculation and a change in the other panel are not this panel's steps.
+  Calculate();
+  TypeCell(form->StringGrid2, 1, "6");
+  ClickCell(grid, 1, 2);
+
+  const std::vector<std::vector<String>> back = {
+      {"1", "0", "7", "0", "9", "10"},
+      {"1", "0", "7", "8", "9", "10"},
+      {"1", "0", "0", "0", "0"},
+      typed,
+  };
+  for (const auto& expected : back) {
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Coefficients(grid), expected);
+    EXPECT_EQ(form->SpinDegree1->Value() + 2, grid->RowCount());
+    EXPECT_EQ(Powers(grid).back(), IntToStr(form->SpinDegree1->Value()));
+  }
+  EXPECT_EQ(form->SpinDegree1->Value(), 2);
+  EXPECT_EQ(String(form->StringGrid2->Cells(1, 1)), "6");
+
+  // Ctrl+Y and Ctrl+Shift+Z redo alike.
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Coefficients(grid), back[2]);
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Coefficients(grid), back[1]);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Coefficients(grid), last);
+  Key(Qt::Key_Y, Qt::ControlModifier);  // nothing more to redo
+  EXPECT_EQ(Coefficients(grid), last);
+  EXPECT_EQ(form->SpinDegree1->Value(), 5);
+}
+
+// Typing "100" passes degrees 1 and 10; all three are one step.
+TEST_F(Editing, DegreeTypedDigitByDigitIsUndoneAtOnceFromTheTable) {
+  TStringGrid* grid = form->StringGrid2;
+  EnterPolynom(form->SpinDegree2, grid, {"3", "4"});
+  TypeDegree(form->SpinDegree2, "100");
+  ASSERT_EQ(grid->RowCount(), 102);
+  ClickCell(grid, 1, 50);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->SpinDegree2->Value(), 1);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"3", "4"}));
+  EXPECT_EQ(Focused(), grid);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(form->SpinDegree2->Value(), 100);
+  EXPECT_EQ(grid->RowCount(), 102);
+}
+
+TEST_F(Editing, AHundredStepsAreKept) {
+  TStringGrid* grid = form->StringGrid1;
+  for (int i = 1; i <= TGridHistory::Limit + 1; ++i)
+    TypeCell(grid, 1, QString::number(i));
+  for (int i = 0; i < TGridHistory::Limit + 5; ++i)
+    Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(String(grid->Cells(1, 1)), "1");
+  for (int i = 0; i < TGridHistory::Limit; ++i)
+    Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(String(grid->Cells(1, 1)), QString::number(TGridHistory::Limit + 1));
+}
+
+TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
+  TStringGrid* grid = form->StringGrid1;
+  EnterPolynom(form->SpinDegree1, grid, {"1", "2"});
+  QApplication::clipboard()->clear();
+  QMenu* menu = RightClick(grid, 2);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Commands(menu),
+            (std::vector<QString>{"&Отменить Ctrl+Z", "&Повторить Ctrl+Y -", "&Копировать Ctrl+C",
+                                  "&Вставить Ctrl+V -", "О&чистить Del"}));
+  Choose(menu, "О&чистить");
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+  // A right click outside the selection selects the cell clicked.
+  Choose(RightClick(grid, 1), "&Копировать");
+  EXPECT_EQ(QApplication::clipboard()->text(), "1\n");
+  menu = RightClick(grid, 2);
+  EXPECT_EQ(Commands(menu)[3], "&Вставить Ctrl+V");
+  Choose(menu, "&Вставить");
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "1"}));
+  Choose(RightClick(grid, 2), "&Отменить");
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
+  Choose(RightClick(grid, 2), "&Повторить");
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "1"}));
+
+  // From the keyboard, at the current cell; with an open editor its text is kept first.
+  ClickCell(grid, 1, 1);
+  Type("5");
+  Key(Qt::Key_F10, Qt::ShiftModifier);
+  menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(EditorOpen(grid));
+  EXPECT_EQ(String(grid->Cells(1, 1)), "5");
+  const QRect cell = grid->visualRect(grid->currentIndex());
+  EXPECT_TRUE(
+      menu->geometry().contains(grid->viewport()->mapToGlobal(cell.center()) + QPoint(1, 1)));
+  CloseMenus();
+  EXPECT_EQ(Focused(), grid);
+
+  menu = RightClick(form->StringGrid3, 1);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Commands(menu), (std::vector<QString>{"&Копировать Ctrl+C"}));
+}
+
+// Several lines go into the column as they do without an editor; one line
+// goes into the editor's text.
+TEST_F(Editing, PasteInAnOpenEditor) {
+  TStringGrid* grid = form->StringGrid2;
+  EnterPolynom(form->SpinDegree2, grid, {"4", "5"});
+  for (const auto& [key, modifiers] :
+       {std::pair{Qt::Key_V, Qt::KeyboardModifiers(Qt::ControlModifier)},
+        std::pair{Qt::Key_Insert, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    ClickCell(grid, 1, 2);
+    Type("9");
+    ASSERT_TRUE(EditorOpen(grid));
+    QApplication::clipboard()->setText("1\r\n2\r\n\r\n");
+    Key(key, modifiers);
+    EXPECT_FALSE(EditorOpen(grid));
+    EXPECT_EQ(form->SpinDegree2->Value(), 2);
+    EXPECT_EQ(Coefficients(grid), (std::vector<String>{"4", "1", "2"}));
+    // The typed "9", the growth and the paste are one step.
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Coefficients(grid), (std::vector<String>{"4", "5"}));
+
+    ClickCell(grid, 1, 1);
+    Key(Qt::Key_F2);
+    QApplication::clipboard()->setText("x\t7\n");
+    Key(key, modifiers);
+    ASSERT_TRUE(EditorOpen(grid));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Coefficients(grid), (std::vector<String>{"47", "5"}));
+    Key(Qt::Key_Z, Qt::ControlModifier);
+  }
+
+  // Copy and undo in the editor are the editor's.
+  ClickCell(grid, 1, 2);
+  Key(Qt::Key_F2);
+  Type("6");
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), "56");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"4", "5"}));
+}
+
+// What a paste leaves out it says at the pasted cell.
+TEST_F(Editing, PasteThatDoesNotFitSaysWhatWentIn) {
+  TStringGrid* grid = form->StringGrid1;
+  const QString longest = Repeat('1', TStringGrid::MaxTextLength);
+  const QString tooLong = Repeat('2', TStringGrid::MaxTextLength + 1);
+  auto numbers = [](int n) {
+    QString text;
+    for (int i = 0; i < n; ++i)
+      text += QString::number(i % 10) + '\n';
+    return text;
+  };
+  struct Case {
+    QString clipboard;
+    int degree;
+    QString note;
+  };
+  const Case cases[] = {
+      {numbers(105), 100, "Вставлено строк: 101 из 105; наибольшая степень — 100"},
+      {numbers(1000000), 100, "Вставлено строк: 101 из 1000000; наибольшая степень — 100"},
+      {"1\n" + tooLong + "\n3\n4", 3,
+       "Вставлено строк: 3 из 4; строка 2 длиннее 32767 символов и не вставлена"},
+      {tooLong + "\n1\n" + tooLong, 2,
+       "Вставлено строк: 1 из 3; строки 1, 3 длиннее 32767 символов и не вставлены"},
+      {"1\n2\n\n\r\n\n", 1, ""},
+      {"5\r\n" + longest + "\r\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note.toStdString());
+    SetDegree(form->SpinDegree1, 0);
+    ClickCell(grid, 1, 1);
+    Paste(c.clipboard);
+    EXPECT_EQ(form->SpinDegree1->Value(), c.degree);
+    EXPECT_EQ(Tooltip(), c.note);
+    if (c.degree == 3) {
+      EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0", "3", "4"}));
+    }
+  }
+  // The longest text a cell takes stays as it is through the editor.
+  ASSERT_EQ(String(grid->Cells(1, 2)), longest);
+  ClickCell(grid, 1, 2);
+  Key(Qt::Key_F2);
+  Type("3");
+  Key(Qt::Key_Return);
+  ClickCell(grid, 1, 2, /*twice=*/true);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(String(grid->Cells(1, 2)), longest);
+
+  // A line that would make the editor's text too long is not put in.
+  ClickCell(grid, 1, 1);
+  Key(Qt::Key_F2);
+  Paste(longest);
+  EXPECT_EQ(Tooltip(), "Строка не вставлена: в ячейке может быть не больше 32767 символов.");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(String(grid->Cells(1, 1)), "5");
+}
