@@ -1,11 +1,20 @@
 #include "CSpin.h"
 
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
-  // A change by the user arrives here from Qt's event loop; its handler's
-  // errors are reported and go no further.
-  connect(this, &QSpinBox::valueChanged, this, [this] { Application->Dispatch(OnChange, this); });
+  // The wheel only turns a spin edit the user has put the focus in, so that
+  // scrolling past it leaves its degree alone.
+  setFocusPolicy(Qt::StrongFocus);
+  // QAbstractSpinBox repeats valueChanged for the value it already has on
+  // Return and on leaving the field; only a new value is a change.
+  connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+    if (value == reported_)
+      return;
+    reported_ = value;
+    Application->Dispatch(OnChange, this);
+  });
 }
 
 void TCSpinEdit::SetValue(int value) {
@@ -14,9 +23,18 @@ void TCSpinEdit::SetValue(int value) {
     const QSignalBlocker quiet(this);
     setValue(value);
   }
+  reported_ = Value();
   // Run outside of Qt's signal so that an error goes back to the caller.
   if (Value() != old && OnChange)
     OnChange(this);
+}
+
+void TCSpinEdit::wheelEvent(QWheelEvent* event) {
+  if (!hasFocus()) {
+    event->ignore();
+    return;
+  }
+  QSpinBox::wheelEvent(event);
 }
 
 bool TCSpinEdit::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {

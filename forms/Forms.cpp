@@ -4,9 +4,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPixmap>
+#include <QTranslator>
 #include <QVariant>
 #include <cstdio>
 #include <exception>
@@ -116,6 +118,18 @@ void TApplication::Initialize() {
     platform_ = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
   }
+  // The interface is Russian whatever the user's locale, Qt's own texts too:
+  // the context menus of the text fields, the buttons of the message boxes.
+  QCoreApplication* platform = QCoreApplication::instance();
+  const QString translation = QStringLiteral("qtbase_ru");
+  if (!platform->findChild<QTranslator*>(translation, Qt::FindDirectChildrenOnly)) {
+    auto* translator = new QTranslator(platform);
+    translator->setObjectName(translation);
+    if (translator->load(translation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
   // The program's icon is its resource MAINICON, when it has one. Read as an
   // image: an icon made from a file name would first look its name up in the
   // MIME database, which costs more than the whole image.
@@ -141,6 +155,19 @@ void TApplication::Run() {
   platform_.reset();
 }
 
+namespace {
+
+// A box tells which program it comes from by the caption of the program's
+// window, as the user knows it, rather than by the program's file name.
+String CaptionOfProgram(const TForm* mainForm) {
+  const QWidget* window = mainForm ? mainForm : QApplication::activeWindow();
+  if (window && !window->windowTitle().isEmpty())
+    return window->windowTitle();
+  return QGuiApplication::applicationDisplayName();
+}
+
+}  // namespace
+
 void TApplication::ShowException(const Exception& E) {
   if (ExceptionShown) {
     ExceptionShown(E);
@@ -151,17 +178,17 @@ void TApplication::ShowException(const Exception& E) {
     std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
-                        E.Message());
+  QMessageBox::critical(QApplication::activeWindow(), CaptionOfProgram(mainForm_), E.Message());
 }
 
-void TApplication::HandleException(TObject*) {
+void TApplication::HandleException(TForeignError foreign) {
   try {
     throw;
   } catch (const Exception& e) {
     ShowException(e);
   } catch (const std::exception& e) {
-    ShowException(Exception(QString::fromLocal8Bit(e.what())));
+    ShowException(foreign == TForeignError::What ? Exception(QString::fromLocal8Bit(e.what()))
+                                                 : Exception());
   } catch (...) {
     ShowException(Exception());
   }

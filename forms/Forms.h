@@ -102,10 +102,15 @@ class TApplication {
   // test has asked to see the exception instead.
   void ShowException(const Exception& E);
 
+  // What HandleException says of a thrown object that is no Exception: an
+  // empty message, or a standard exception's what() (inside the event loop,
+  // where its text tells more than nothing).
+  enum class TForeignError { Empty, What };
+
   // Reports the exception being handled (call from a catch block): an
-  // Exception is shown as it is, a standard exception by its what(), any other
-  // thrown object as an Exception with an empty message.
-  void HandleException(TObject* Sender);
+  // Exception is shown as it is, any other thrown object as an Exception with
+  // an empty message, or a standard exception by its what() if so asked.
+  void HandleException(TForeignError foreign = TForeignError::What);
 
   // Calls `handler` and reports what escapes it, so an error in one event
   // handler leaves the event loop running.
@@ -143,7 +148,7 @@ void TApplication::Dispatch(const std::function<void(TObject*, Args...)>& handle
   try {
     handler(sender, args...);
   } catch (...) {
-    HandleException(sender);
+    HandleException();
   }
 }
 

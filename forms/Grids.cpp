@@ -120,7 +120,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
       try {
         PasteLines();
       } catch (...) {
-        Application->HandleException(this);
+        Application->HandleException();
       }
     }
     event->accept();
