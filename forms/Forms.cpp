@@ -8,8 +8,11 @@
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTranslator>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -36,6 +39,45 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   } else {
     setWindowFlags(Qt::Window);
+  }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous())
+    return;
+  // Before the window is mapped: a window manager that honours the position
+  // asked for then shows it on the screen from the start.
+  placing_ = true;
+  KeepOnScreen(frameGeometry());
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Once the window manager has framed the window its frame is known, and a
+  // title bar may push the window past the bottom of the screen. Where it
+  // stands meanwhile is the frame's business, not the place asked for.
+  if (placing_ && frameGeometry().size() != size()) {
+    placing_ = false;
+    KeepOnScreen(QRect(placed_, frameGeometry().size()));
+  }
+}
+
+void TForm::KeepOnScreen(const QRect& frame) {
+  placed_ = frame.topLeft();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen)
+    screen = this->screen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  // The top left corner wins where the window is larger than the screen:
+  // the title bar and the first controls stay within reach.
+  const QPoint to(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+                  std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+  if (to != pos() || to != placed_) {
+    placed_ = to;
+    move(to);
   }
 }
 

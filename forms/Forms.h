@@ -33,6 +33,9 @@ class TForm : public QWidget {
   explicit TForm(QWidget* parent = nullptr);
   ~TForm() override;
 
+  // Where the description places the window, as long as all of it then
+  // lies on the screen's available area; otherwise moved just far enough
+  // that it does, once the window manager's frame is known too.
   int Left() const { return pos().x(); }
   void SetLeft(int left) { move(left, pos().y()); }
   int Top() const { return pos().y(); }
@@ -59,10 +62,20 @@ class TForm : public QWidget {
   // Binds every event that a control of this form names in the description.
   void Loaded();
 
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
  private:
   int FindMethod(const QByteArray& name, const QByteArray& parameters) const;
 
+  // Moves the window so that `frame`, its frame where it was placed, lies
+  // on the screen.
+  void KeepOnScreen(const QRect& frame);
+
   TFormBorderStyle borderStyle_ = bsSizeable;
+  // Shown, but the window manager's frame is not known yet.
+  bool placing_ = false;
+  QPoint placed_;
 };
 
 // A control whose events the form description can name. The form calls
