@@ -75,7 +75,7 @@ void TForm::KeepOnScreen(const QRect& frame) {
   // the title bar and the first controls stay within reach.
   const QPoint to(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
                   std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-  if (to != pos() || to != placed_) {
+  if (to != placed_) {
     placed_ = to;
     move(to);
   }
