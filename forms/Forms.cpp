@@ -52,6 +52,17 @@ void TForm::showEvent(QShowEvent* event) {
   KeepOnScreen(frameGeometry());
 }
 
+void TForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || borderStyle_ != bsDialog)
+    return;
+  // A dialog's size is its layout; a maximised or full-screen one would only
+  // stand in a corner of the screen with its title bar gone.
+  const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (windowState() & refused)
+    setWindowState(windowState() & ~refused);
+}
+
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   // Once the window manager has framed the window its frame is known, and a

@@ -42,7 +42,8 @@ class TForm : public QWidget {
   void SetTop(int top) { move(pos().x(), top); }
 
   // bsDialog: a fixed-size window with a close button and no minimise or
-  // maximise button.
+  // maximise button. Where the title bar still offers maximise (Qt's own
+  // decorations on Wayland draw every button), the window refuses it.
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style);
 
@@ -63,6 +64,7 @@ class TForm : public QWidget {
   void Loaded();
 
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
 
  private:

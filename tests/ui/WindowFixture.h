@@ -32,6 +32,14 @@ class Window : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    if (OnWayland()) {
+      // A Wayland client cannot activate itself, and the compositor gives
+      // its keyboard focus to a new window only now and then; the window is
+      // made active for the widgets, as the compositor's focus makes it.
+      QApplication::setActiveWindow(form.get());
+      ASSERT_TRUE(form->isActiveWindow());
+      return;
+    }
     // With no window manager (Xvfb) nobody activates the window but us.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -40,6 +48,9 @@ class Window : public ::testing::Test {
     form.reset();
     Application->ExceptionShown = nullptr;
   }
+
+  // A Wayland client does not place its window; the compositor does.
+  static bool OnWayland() { return QGuiApplication::platformName() == "wayland"; }
 
   // Keys go to the widget that has the focus, as the user's keys do, and
   // the event loop then runs what they queued (an editor commits that way).
