@@ -67,6 +67,12 @@ TEST_F(Placement, OpensAtItsPlaceOrWhollyOnTheScreen) {
 // Maximise and full screen, asked for by a title bar's button or a window
 // manager's key, leave the window as it is.
 TEST_F(Placement, RefusesMaximisedAndFullScreen) {
+  if (OnWayland()) {
+    // Qt asks the compositor for the state before the window can refuse it,
+    // and acknowledges the compositor's maximised size with its own fixed
+    // one; weston ends a client that does so with a protocol error.
+    GTEST_SKIP() << "weston ends a fixed-size client that acknowledges maximised";
+  }
   for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
     form->setWindowState(state);
     QTest::qWait(100);
