@@ -52,6 +52,13 @@ case "$action" in
     export QT_QPA_PLATFORM=wayland
     # Nothing may fall back to the X server that weston draws on.
     unset DISPLAY
+    # Under AddressSanitizer: the memory Qt's Wayland platform keeps until the
+    # end is known by the libraries on its stack (tools/lsan.supp), and only
+    # the slow unwinder gets through them, which are built without frame
+    # pointers.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+      export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+    fi
     exec "$@"
     ;;
   stop)
