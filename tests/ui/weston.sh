@@ -8,7 +8,7 @@
 # backend: weston 10's headless backend offers no seat, and without a seat a
 # Wayland client has no keyboard focus and no clipboard, so half of what the
 # tests do could not happen. Xvfb is as display-less, and gives weston a
-# keyboard and a pointer.
+# keyboard and a pointer. Weston draws with pixman, which needs no GPU.
 set -euo pipefail
 action=$1
 dir=$2
@@ -26,7 +26,7 @@ case "$action" in
     chmod 0700 "$dir/runtime"
     socket="polygcd-$$"
     DISPLAY=":$(head -n1 "$dir/x/display")" XDG_RUNTIME_DIR="$dir/runtime" \
-      setsid weston --backend=x11-backend.so --width=1280 --height=1024 --idle-time=0 \
+      setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
       --socket="$socket" --log="$dir/log" </dev/null >"$dir/out" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 200); do
