@@ -36,7 +36,12 @@ class Window : public ::testing::Test {
       // A Wayland client cannot activate itself, and the compositor gives
       // its keyboard focus to a new window only now and then; the window is
       // made active for the widgets, as the compositor's focus makes it.
+      // (Qt 6.5 deprecates the call in favour of a platform activation that
+      // Wayland does not have.)
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
       QApplication::setActiveWindow(form.get());
+      QT_WARNING_POP
       ASSERT_TRUE(form->isActiveWindow());
       return;
     }
