@@ -10,8 +10,11 @@
 // The form description sets it through QSpinBox's own properties (minimum,
 // maximum, readOnly). OnChange runs at once whenever the value shown changes:
 // by the arrows, by each keystroke that leaves a valid number, or by
-// SetValue; setting the value already shown runs nothing. A read-only spin
-// edit refuses the user's changes; the program can still set it.
+// SetValue; setting the value already shown runs nothing, and neither do
+// Return or leaving the field with the value unchanged. The wheel turns it
+// only while it has the focus; otherwise the wheel goes on to its parent. A
+// read-only spin edit refuses the user's changes; the program can still set
+// it.
 class TCSpinEdit : public QSpinBox, public TEventSource {
   Q_OBJECT
  public:
@@ -21,10 +24,21 @@ class TCSpinEdit : public QSpinBox, public TEventSource {
   // Clamped to MinValue..MaxValue. OnChange runs before SetValue returns, and
   // an exception from it reaches the caller.
   void SetValue(int value);
+  // Puts back a value whose change OnChange has already seen (an undo puts
+  // back the degree together with the cells of that time): OnChange does not
+  // run, and the value counts as the one it last saw.
+  void Restore(int value);
 
   int MinValue() const { return minimum(); }
   int MaxValue() const { return maximum(); }
   bool ReadOnly() const { return isReadOnly(); }
 
   TNotifyEvent OnChange;
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  // The value the last OnChange, or SetValue, saw.
+  int reported_ = 0;
 };

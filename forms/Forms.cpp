@@ -4,10 +4,15 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
 #include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTranslator>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -34,6 +39,56 @@ void TForm::SetBorderStyle(TFormBorderStyle style) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   } else {
     setWindowFlags(Qt::Window);
+  }
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous())
+    return;
+  // Before the window is mapped: a window manager that honours the position
+  // asked for then shows it on the screen from the start.
+  placing_ = true;
+  KeepOnScreen(frameGeometry());
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || borderStyle_ != bsDialog)
+    return;
+  // A dialog's size is its layout; a maximised or full-screen one would only
+  // stand in a corner of the screen with its title bar gone.
+  const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (windowState() & refused)
+    setWindowState(windowState() & ~refused);
+}
+
+void TForm::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // Once the window manager has framed the window its frame is known, and a
+  // title bar may push the window past the bottom of the screen. Where it
+  // stands meanwhile is the frame's business, not the place asked for.
+  if (placing_ && frameGeometry().size() != size()) {
+    placing_ = false;
+    KeepOnScreen(QRect(placed_, frameGeometry().size()));
+  }
+}
+
+void TForm::KeepOnScreen(const QRect& frame) {
+  placed_ = frame.topLeft();
+  QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+  if (!screen)
+    screen = this->screen();
+  if (!screen)
+    return;
+  const QRect area = screen->availableGeometry();
+  // The top left corner wins where the window is larger than the screen:
+  // the title bar and the first controls stay within reach.
+  const QPoint to(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+                  std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+  if (to != placed_) {
+    placed_ = to;
+    move(to);
   }
 }
 
@@ -126,6 +181,18 @@ void TApplication::Initialize() {
     platform_ = std::make_unique<QApplication>(argc, argv);
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
   }
+  // The interface is Russian whatever the user's locale, Qt's own texts too:
+  // the context menus of the text fields, the buttons of the message boxes.
+  QCoreApplication* platform = QCoreApplication::instance();
+  const QString translation = QStringLiteral("qtbase_ru");
+  if (!platform->findChild<QTranslator*>(translation, Qt::FindDirectChildrenOnly)) {
+    auto* translator = new QTranslator(platform);
+    translator->setObjectName(translation);
+    if (translator->load(translation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(translator);
+    else
+      delete translator;
+  }
   // The program's icon is its resource MAINICON, when it has one. Read as an
   // image: an icon made from a file name would first look its name up in the
   // MIME database, which costs more than the whole image.
@@ -151,6 +218,19 @@ void TApplication::Run() {
   platform_.reset();
 }
 
+namespace {
+
+// A box tells which program it comes from by the caption of the program's
+// window, as the user knows it, rather than by the program's file name.
+String CaptionOfProgram(const TForm* mainForm) {
+  const QWidget* window = mainForm ? mainForm : QApplication::activeWindow();
+  if (window && !window->windowTitle().isEmpty())
+    return window->windowTitle();
+  return QGuiApplication::applicationDisplayName();
+}
+
+}  // namespace
+
 void TApplication::ShowException(const Exception& E) {
   if (ExceptionShown) {
     ExceptionShown(E);
@@ -161,17 +241,17 @@ void TApplication::ShowException(const Exception& E) {
     std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
     return;
   }
-  QMessageBox::critical(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(),
-                        E.Message());
+  QMessageBox::critical(QApplication::activeWindow(), CaptionOfProgram(mainForm_), E.Message());
 }
 
-void TApplication::HandleException(TObject*) {
+void TApplication::HandleException(TForeignError foreign) {
   try {
     throw;
   } catch (const Exception& e) {
     ShowException(e);
   } catch (const std::exception& e) {
-    ShowException(Exception(QString::fromLocal8Bit(e.what())));
+    ShowException(foreign == TForeignError::What ? Exception(QString::fromLocal8Bit(e.what()))
+                                                 : Exception());
   } catch (...) {
     ShowException(Exception());
   }

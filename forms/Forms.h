@@ -35,13 +35,17 @@ class TForm : public QWidget {
   explicit TForm(QWidget* parent = nullptr);
   ~TForm() override;
 
+  // Where the description places the window, as long as all of it then
+  // lies on the screen's available area; otherwise moved just far enough
+  // that it does, once the window manager's frame is known too.
   int Left() const { return pos().x(); }
   void SetLeft(int left) { move(left, pos().y()); }
   int Top() const { return pos().y(); }
   void SetTop(int top) { move(pos().x(), top); }
 
   // bsDialog: a fixed-size window with a close button and no minimise or
-  // maximise button.
+  // maximise button. Where the title bar still offers maximise (Qt's own
+  // decorations on Wayland draw every button), the window refuses it.
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style);
 
@@ -61,10 +65,21 @@ class TForm : public QWidget {
   // Binds every event that a control of this form names in the description.
   void Loaded();
 
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
  private:
   QMetaMethod FindMethod(const QByteArray& name, const QByteArray& parameters) const;
 
+  // Moves the window so that `frame`, its frame where it was placed, lies
+  // on the screen.
+  void KeepOnScreen(const QRect& frame);
+
   TFormBorderStyle borderStyle_ = bsSizeable;
+  // Shown, but the window manager's frame is not known yet.
+  bool placing_ = false;
+  QPoint placed_;
 };
 
 // A control whose events the form description can name. A control publishes
@@ -116,10 +131,15 @@ class TApplication {
   // test has asked to see the exception instead.
   void ShowException(const Exception& E);
 
+  // What HandleException says of a thrown object that is no Exception: an
+  // empty message, or a standard exception's what() (inside the event loop,
+  // where its text tells more than nothing).
+  enum class TForeignError { Empty, What };
+
   // Reports the exception being handled (call from a catch block): an
-  // Exception is shown as it is, a standard exception by its what(), any other
-  // thrown object as an Exception with an empty message.
-  void HandleException(TObject* Sender);
+  // Exception is shown as it is, any other thrown object as an Exception with
+  // an empty message, or a standard exception by its what() if so asked.
+  void HandleException(TForeignError foreign = TForeignError::What);
 
   // Calls `handler` and reports what escapes it, so an error in one event
   // handler leaves the event loop running.
@@ -157,7 +177,7 @@ void TApplication::Dispatch(const std::function<void(TObject*, Args...)>& handle
   try {
     handler(sender, args...);
   } catch (...) {
-    HandleException(sender);
+    HandleException();
   }
 }
 

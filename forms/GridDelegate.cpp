@@ -148,7 +148,9 @@ String CellDisplayText(const String& text, const QFontMetrics& metrics, int room
     const qsizetype head = parts->sign.size() + parts->integer.size() + 1;
     if (!parts->separator.isNull() &&
         metrics.horizontalAdvance(trimmed.left(head + 1).toString() + kEllipsis) <= room) {
-      return ElideRight(trimmed.toString(), metrics, room);
+      // Measured as drawn, not by Qt's elision, which may give up a digit
+      // that fits where glyph widths are fractional.
+      return LeadingPart(trimmed.left(std::max(room, 0) + 2), String(), metrics, room, head + 1);
     }
     // Otherwise the digits are written as d.ddd…e+N, the exponent from the
     // length of the integer part.

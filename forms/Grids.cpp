@@ -18,6 +18,7 @@
 #include <map>
 #include <utility>
 
+#include "CSpin.h"
 #include "GridDelegate.h"
 #include "History.h"
 
@@ -275,7 +276,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
         try {
           PasteLines(text);
         } catch (...) {
-          Application->HandleException(this);
+          Application->HandleException();
         }
       } else {
         PasteIntoEditor(editor, text);
@@ -294,9 +295,9 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
 void TStringGrid::showEvent(QShowEvent* event) {
   QTableWidget::showEvent(event);
   if ((options_ & goEditing) && !history_->Started()) {
-    QSpinBox* spin = nullptr;
+    TCSpinEdit* spin = nullptr;
     if (parentWidget()) {
-      const auto spins = parentWidget()->findChildren<QSpinBox*>(Qt::FindDirectChildrenOnly);
+      const auto spins = parentWidget()->findChildren<TCSpinEdit*>(Qt::FindDirectChildrenOnly);
       if (spins.size() == 1)
         spin = spins.front();
     }
@@ -435,7 +436,7 @@ void TStringGrid::Paste() {
   try {
     PasteLines(WithoutTrailingEmptyLines(clip));
   } catch (...) {
-    Application->HandleException(this);
+    Application->HandleException();
   }
 }
 

@@ -1,10 +1,13 @@
 #include "History.h"
 
+#include "CSpin.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <QUndoCommand>
 #include <utility>
 
+#include "CSpin.h"
 #include "Grids.h"
 
 namespace {
@@ -64,7 +67,7 @@ TGridHistory::TGridHistory(TStringGrid& grid) : QObject(&grid), grid_(grid) {
   stack_.setUndoLimit(Limit);
 }
 
-void TGridHistory::Start(QSpinBox* spin) {
+void TGridHistory::Start(TCSpinEdit* spin) {
   if (started_)
     return;
   started_ = true;
@@ -119,10 +122,8 @@ TGridHistory::State TGridHistory::Capture() const {
 
 void TGridHistory::Apply(const State& state) {
   applying_ = true;
-  if (spin_) {
-    const QSignalBlocker quiet(spin_.data());
-    spin_->setValue(state.degree);
-  }
+  if (spin_)
+    spin_->Restore(state.degree);
   grid_.SetRowCount(state.rows);
   qsizetype i = 0;
   for (int row = TStringGrid::FixedRows; row < state.rows; ++row) {

@@ -5,10 +5,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSpinBox>
 #include <QString>
 #include <QUndoStack>
 
+class TCSpinEdit;
 class TStringGrid;
 
 // A step is whatever one event changed in the panel: a typed value, a paste,
@@ -29,7 +29,7 @@ class TGridHistory : public QObject {
   explicit TGridHistory(TStringGrid& grid);
 
   // Starts recording from the panel as it is now; `spin` may be null.
-  void Start(QSpinBox* spin);
+  void Start(TCSpinEdit* spin);
   bool Started() const { return started_; }
 
   bool CanUndo();
@@ -54,7 +54,7 @@ class TGridHistory : public QObject {
   void Flush();
 
   TStringGrid& grid_;
-  QPointer<QSpinBox> spin_;
+  QPointer<TCSpinEdit> spin_;
   QUndoStack stack_;
   State last_;
   bool started_ = false;

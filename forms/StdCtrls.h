@@ -25,7 +25,8 @@ class TLabel : public QLabel {
   String Caption() const { return text(); }
 };
 
-// A push button; OnClick runs when it is clicked, by mouse or keyboard.
+// A push button; OnClick runs when it is clicked, by mouse or keyboard
+// (Space, Return or Enter while it has the focus).
 class TButton : public QPushButton, public TEventSource {
   Q_OBJECT
  public:
@@ -33,4 +34,7 @@ class TButton : public QPushButton, public TEventSource {
   String Caption() const { return text(); }
 
   TNotifyEvent OnClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 };

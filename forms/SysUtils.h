@@ -22,10 +22,13 @@ class Exception : public std::exception {
 };
 
 // A number whose magnitude lies beyond the largest double. Text() is the text
-// as it was given, so that a caller can say where it stands.
+// as it was given, so that a caller that knows where it stands can raise it
+// again with `place` ("в панели «Полином 1» при степени 0"). The message
+// quotes at most the first 40 characters of the number and names the largest
+// number allowed.
 class ERangeError : public Exception {
  public:
-  explicit ERangeError(const String& text);
+  explicit ERangeError(const String& text, const String& place = String());
   const String& Text() const noexcept { return text_; }
 
  private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <limits>
 
 #include "SysUtils.h"
 
@@ -65,9 +66,8 @@ void TForm1::ReadPolynom(TStringGrid* grid, Polynom& p) {
       coeffs.push_back(StrToFloatDef(text, 0));
     } catch (const ERangeError& e) {
       const String panel = grid == StringGrid1 ? GroupBox1->Caption() : GroupBox2->Caption();
-      throw Exception(String("Число «%1» в панели «%2» при степени %3 выходит за пределы "
-                             "диапазона чисел double")
-                          .arg(e.Text(), panel, IntToStr(r - 1)));
+      throw ERangeError(e.Text(),
+                        String("в панели «%1» при степени %2").arg(panel, IntToStr(r - 1)));
     }
   }
 }
@@ -87,10 +87,14 @@ void TForm1::Button1Click(TObject*) {
   std::feclearexcept(kFailures);
   const Polynom result = Gcd(Poly1, Poly2);
   if (const int failures = std::fetestexcept(kFailures)) {
-    const char* what = failures & FE_OVERFLOW
-                           ? "переполнение: числа вышли за пределы диапазона double"
-                       : failures & FE_INVALID ? "недопустимая операция над бесконечностями"
-                                               : "деление на ноль";
+    const String what =
+        failures & FE_OVERFLOW
+            ? String(
+                  "в расчёте возникло переполнение (промежуточное число превысило по модулю "
+                  "%1)")
+                  .arg(FloatToStr(std::numeric_limits<double>::max()))
+        : failures & FE_INVALID ? String("в расчёте получилось неопределённое значение")
+                                : String("в расчёте встретилось деление на ноль");
     throw Exception(String("Наибольший общий делитель не вычислен: %1. Прежний результат "
                            "оставлен без изменений.")
                         .arg(what));

@@ -9,14 +9,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     Application->Initialize();
     Application->CreateForm(&Form1);
     Application->Run();
-  } catch (Exception& exception) {
-    Application->ShowException(exception);
   } catch (...) {
-    try {
-      throw Exception("");
-    } catch (Exception& exception) {
-      Application->ShowException(exception);
-    }
+    Application->HandleException(TApplication::TForeignError::Empty);
   }
   return 0;
 }

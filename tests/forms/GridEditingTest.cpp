@@ -47,8 +47,9 @@ class GridEditing : public ::testing::Test {
   void SetUp() override {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // On Wayland the compositor activates a new window itself, a moment later.
     form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form.isActiveWindow(); }));
     form.Grid->setFocus();
   }
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -189,7 +189,9 @@ TEST_F(Editing, AHundredStepsAreKept) {
 TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
   TStringGrid* grid = form->StringGrid1;
   EnterPolynom(form->SpinDegree1, grid, {"1", "2"});
-  QApplication::clipboard()->clear();
+  // An empty text rather than clear(): a Wayland compositor such as weston
+  // keeps a copy of the last selection when its owner clears it.
+  QApplication::clipboard()->setText(QString());
   QMenu* menu = RightClick(grid, 2);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Commands(menu),

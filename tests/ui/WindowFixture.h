@@ -32,6 +32,22 @@ class Window : public ::testing::Test {
     form = std::make_unique<TForm1>();
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    if (OnWayland()) {
+      // A Wayland client cannot activate itself: the compositor gives a new
+      // window its keyboard focus, and it may take a moment (the clipboard and
+      // tooltips want that focus). Should it not come, the window is made
+      // active for the widgets, as the compositor's focus makes it.
+      // (Qt 6.5 deprecates the call in favour of a platform activation that
+      // Wayland does not have.)
+      if (QTest::qWaitFor([this] { return form->isActiveWindow() && Focused(); }, 1000))
+        return;
+      QT_WARNING_PUSH
+      QT_WARNING_DISABLE_DEPRECATED
+      QApplication::setActiveWindow(form.get());
+      QT_WARNING_POP
+      ASSERT_TRUE(form->isActiveWindow());
+      return;
+    }
     // With no window manager (Xvfb) nobody activates the window but us.
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -40,6 +56,9 @@ class Window : public ::testing::Test {
     form.reset();
     Application->ExceptionShown = nullptr;
   }
+
+  // A Wayland client does not place its window; the compositor does.
+  static bool OnWayland() { return QGuiApplication::platformName() == "wayland"; }
 
   // Keys go to the widget that has the focus, as the user's keys do, and
   // the event loop then runs what they queued (an editor commits that way).

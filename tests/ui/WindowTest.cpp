@@ -50,7 +50,9 @@ String CaptionOf(QWidget* w) {
 TEST_F(Window, EveryControlHasItsParentGeometryAndCaption) {
   EXPECT_EQ(form->objectName(), "Form1");
   EXPECT_EQ(form->windowTitle(), "Зинорис для полиномов");
-  EXPECT_EQ(form->pos(), QPoint(262, 120));
+  if (!OnWayland()) {
+    EXPECT_EQ(form->pos(), QPoint(262, 120));
+  }
   EXPECT_EQ(form->size(), QSize(490, 490));
   EXPECT_EQ(form->minimumSize(), QSize(490, 490));
   EXPECT_EQ(form->maximumSize(), QSize(490, 490));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A private X server for the window tests.
-#   xvfb.sh start DIR       starts Xvfb on a free display; DIR keeps its state
+#   xvfb.sh start DIR [WM]  starts Xvfb on a free display, and the window
+#                           manager WM on it if given; DIR keeps its state
 #   xvfb.sh run DIR CMD...  runs CMD against it (on Qt's xcb platform)
 #   xvfb.sh stop DIR        stops it
 set -euo pipefail
@@ -20,13 +21,33 @@ case "$action" in
       3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 200); do
-      [ -s "$dir/display" ] && { echo "Xvfb on :$(head -n1 "$dir/display")"; exit 0; }
+      [ -s "$dir/display" ] && break
       kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
       sleep 0.05
     done
-    cat "$dir/log" >&2
-    kill "$(cat "$dir/pid")" 2>/dev/null || true
-    echo "Xvfb did not start" >&2
+    if [ ! -s "$dir/display" ]; then
+      cat "$dir/log" >&2
+      kill "$(cat "$dir/pid")" 2>/dev/null || true
+      echo "Xvfb did not start" >&2
+      exit 1
+    fi
+    display=":$(head -n1 "$dir/display")"
+    echo "Xvfb on $display"
+    wm=${1:-}
+    [ -n "$wm" ] || exit 0
+    command -v "$wm" >/dev/null || { echo "$wm is not installed" >&2; "$0" stop "$dir"; exit 1; }
+    DISPLAY=$display setsid "$wm" </dev/null >"$dir/wm.log" 2>&1 &
+    echo $! >"$dir/wm.pid"
+    # A window manager announces itself on the root window once it manages.
+    for _ in $(seq 200); do
+      DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+        { echo "$wm on $display"; exit 0; }
+      kill -0 "$(cat "$dir/wm.pid")" 2>/dev/null || break
+      sleep 0.05
+    done
+    cat "$dir/wm.log" >&2
+    "$0" stop "$dir"
+    echo "$wm did not start" >&2
     exit 1
     ;;
   run)
@@ -36,6 +57,10 @@ case "$action" in
     exec "$@"
     ;;
   stop)
+    if [ -f "$dir/wm.pid" ]; then
+      kill "$(cat "$dir/wm.pid")" 2>/dev/null || true
+      rm -f "$dir/wm.pid"
+    fi
     [ -f "$dir/pid" ] || exit 0
     pid=$(cat "$dir/pid")
     kill "$pid" 2>/dev/null || true
