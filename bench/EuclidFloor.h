@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Multiversion.h"
+
 class EuclidFloor {
  public:
   // Room for operands of up to `capacity` coefficients, both buffers in one
@@ -23,8 +25,8 @@ class EuclidFloor {
   // shrinks its top coefficient drops that coefficient. The result lives in
   // this object until the next call.
   // Built for AVX2 beside the baseline, as the program's division is.
-  __attribute__((target_clones("avx2", "default"))) std::span<const double> Gcd(
-      std::span<const double> p1, std::span<const double> p2) {
+  POLYGCD_AVX2_CLONE std::span<const double> Gcd(std::span<const double> p1,
+                                                 std::span<const double> p2) {
     steps_ = 0;
     const bool firstIsShorter = p1.size() < p2.size();
     double* r = buffers_.data();

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "Coefficients.h"
 #include "EuclidFloor.h"
 #include "Polynom.h"
-#include "ReferenceEuclid.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ std::map<int, Facts> CheckFloorAndGatherFacts() {
     const Polynom g = Gcd(o.p1, o.p2);
     const std::size_t allocations = AllocationCount() - before;
 
-    if (!reference::SameCoeffs(g.GetCoeffs(), expected)) {
+    if (!support::SameCoeffs(g.GetCoeffs(), expected)) {
       std::fprintf(stderr, "gcd_bench: the floor kernel disagrees with Gcd at n = %d\n", n);
       std::exit(EXIT_FAILURE);
     }

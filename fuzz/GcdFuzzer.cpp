@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Coefficients.h"
 #include "Polynom.h"
 #include "ReferenceEuclid.h"
 
@@ -35,11 +36,7 @@ std::vector<double> ReadCoeffs(const std::uint8_t*& data, std::size_t& size, std
 }
 
 void Print(const char* name, const std::vector<double>& c) {
-  std::fprintf(stderr, "%s = [", name);
-  for (double v : c) {
-    std::fprintf(stderr, " %a", v);
-  }
-  std::fprintf(stderr, " ]\n");
+  std::fprintf(stderr, "%s = %s\n", name, support::Show(c).c_str());
 }
 
 [[noreturn]] void Fail(const char* what, const std::vector<double>& p1,
@@ -63,18 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<double> c1 = ReadCoeffs(data, size, firstCount);
   const std::vector<double> c2 = ReadCoeffs(data, size, kMaxCoeffs);
 
-  Polynom p1;
-  p1.GetCoeffs() = c1;
-  Polynom p2;
-  p2.GetCoeffs() = c2;
-  const std::vector<double> gcd = Gcd(p1, p2).GetCoeffs();
+  const std::vector<double> gcd = Gcd(support::Make(c1), support::Make(c2)).GetCoeffs();
 
   // An operand without coefficients counts as [0.0].
   const std::size_t longest = std::max({c1.size(), c2.size(), std::size_t{1}});
   if (gcd.empty() || gcd.size() > longest) {
     Fail("the result's length is out of range", c1, c2, gcd);
   }
-  if (!reference::SameCoeffs(gcd, reference::Gcd(c1, c2))) {
+  if (!support::SameCoeffs(gcd, reference::Gcd(c1, c2))) {
     Print("reference", reference::Gcd(c1, c2));
     Fail("Gcd disagrees with the step-by-step reference", c1, c2, gcd);
   }

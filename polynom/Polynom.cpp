@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "Multiversion.h"
+
 // Euclid's algorithm for polynomials by repeated long division, as in Knuth,
 // TAOCP vol. 2, 4.6.1, without normalisation: coefficients are plain doubles,
 // each the result of one rounded operation, and zero means == 0.0.
@@ -112,12 +114,13 @@ namespace {
   return TrimmedLength(a, aLength);
 }
 
-// Built for AVX2 beside the baseline and chosen when the program starts: the
-// pass then handles four coefficients an instruction instead of two. Each
-// is still one rounded multiplication and one rounded subtraction (no fused
-// multiply-add: the build never contracts), so the results do not change.
-__attribute__((target_clones("avx2", "default"))) std::size_t RemainderInPlace(
-    double* __restrict a, std::size_t aLength, const double* __restrict b, std::size_t bLength) {
+// Built for AVX2 beside the baseline where the toolchain can, and chosen when
+// the program starts: the pass then handles four coefficients an instruction
+// instead of two. Each is still one rounded multiplication and one rounded
+// subtraction (no fused multiply-add: the build never contracts), so the
+// results do not change.
+POLYGCD_AVX2_CLONE std::size_t RemainderInPlace(double* __restrict a, std::size_t aLength,
+                                                const double* __restrict b, std::size_t bLength) {
   if (bLength == 1) {
     a[0] = 0.0;
     return 1;
@@ -136,37 +139,32 @@ __attribute__((target_clones("avx2", "default"))) std::size_t RemainderInPlace(
   return aLength;
 }
 
-}  // namespace
-
-void DivisionStep(Polynom& a, const Polynom& b) {
+// Runs an in-place pass over a's coefficients with b's: a made non-empty
+// first, b copied first when it is a itself (the pass writes a while it reads
+// b), nothing done when a is shorter than b.
+template <class Pass>
+void OnCoeffs(Polynom& a, const Polynom& b, Pass pass) {
   if (&a == &b) {
     const Polynom divisor = b;
-    DivisionStep(a, divisor);
+    OnCoeffs(a, divisor, pass);
     return;
   }
   MakeNonEmpty(a);
   std::vector<double>& x = a.GetCoeffs();
   const std::vector<double>& y = CoeffsOf(b);
   if (x.size() >= y.size()) {
-    x.resize(StepInPlace(x.data(), x.size(), y.data(), y.size()));
+    x.resize(pass(x.data(), x.size(), y.data(), y.size()));
   }
 }
 
+}  // namespace
+
+void DivisionStep(Polynom& a, const Polynom& b) {
+  OnCoeffs(a, b, StepInPlace);
+}
+
 void Remainder(Polynom& a, const Polynom& b) {
-  if (&a == &b) {
-    const Polynom divisor = b;
-    Remainder(a, divisor);
-    return;
-  }
-  MakeNonEmpty(a);
-  std::vector<double>& x = a.GetCoeffs();
-  const std::vector<double>& y = CoeffsOf(b);
-  if (y.size() == 1) {
-    x.resize(1);
-  }
-  if (x.size() >= y.size()) {
-    x.resize(RemainderInPlace(x.data(), x.size(), y.data(), y.size()));
-  }
+  OnCoeffs(a, b, RemainderInPlace);
 }
 
 Polynom Gcd(Polynom p1, Polynom p2) {

@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
-install_missing "${BUILD_PACKAGES[@]}" xvfb xauth libbenchmark-dev libboost-dev
+install_missing "${BUILD_PACKAGES[@]}" xvfb libbenchmark-dev libboost-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPOLYGCD_BUILD_BENCH=ON -DPOLYGCD_BUILD_TESTS=OFF \
   -DPOLYGCD_WERROR=ON >/dev/null
 cmake --build build-bench -j "$(build_jobs)" --target gcd_bench startup_bench startup_polygcd \

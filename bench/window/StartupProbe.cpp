@@ -4,9 +4,10 @@
 #include <QEvent>
 #include <QTimer>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <string>
+
+#include "MonotonicClock.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ long ResidentKilobytes() {
     }
   }
   return -1;
-}
-
-long long MonotonicNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
+
+#include "MonotonicClock.h"
 
 extern char** environ;
 
@@ -22,12 +23,6 @@ struct Sample {
   double milliseconds;
   double residentMegabytes;
 };
-
-long long MonotonicNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 bool Run(const std::string& program, Sample& sample) {
   int pipeFds[2];

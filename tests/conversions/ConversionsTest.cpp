@@ -15,12 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "ParamNames.h"
+#include "QtPrinters.h"
 #include "SysUtils.h"
-
-// Shows a QString in a failure message as text rather than as bytes.
-void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -100,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"-2.4e-324", -0.0}, ReadCase{"1e-400", 0.0}, ReadCase{"-1e-400", -0.0},
         ReadCase{"1e-99999999999999999999", 0.0},
         // A zero with any exponent is zero.
-        ReadCase{"0e999999", 0.0}, ReadCase{"0.000e99999999999999999999", 0.0}));
+        ReadCase{"0e999999", 0.0}, ReadCase{"0.000e99999999999999999999", 0.0}),
+    support::ByText());
 
 TEST(StrToFloatDef, ReadsLongDigitStrings) {
   // One million digits each; the exponent brings them back into range.
@@ -144,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, RefusedText,
                              // Broken signs and inner spaces.
                              "--1", "+-1", "- 1", "1-", "1 .5",
                              // Digits of other scripts.
-                             "\u0661\u0662", "\uff11"));
+                             "\u0661\u0662", "\uff11"),
+                         support::ByText());
 
 // ---------------------------------------------------------------------------
 // StrToFloatDef: a magnitude beyond the largest double is an error.
@@ -166,8 +165,8 @@ TEST_P(OverflowingText, ThrowsERangeErrorWithTheText) {
 INSTANTIATE_TEST_SUITE_P(Forms, OverflowingText,
                          ::testing::Values("1.7976931348623159e308",  // above DBL_MAX + ulp/2
                                            "-1.7976931348623159e308", "1e309", "-1e309",
-                                           " 1,5E+400 ", "1e99999999999999999999",
-                                           "0.0000001e316"));
+                                           " 1,5E+400 ", "1e99999999999999999999", "0.0000001e316"),
+                         support::ByText());
 
 // ---------------------------------------------------------------------------
 // FloatToStr: the shortest text, plain from 0.00001 to below 1e15.
@@ -212,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{kDenormMin, "5e-324", "5e-324"},
                       // Non-finite values, which the program never makes, are still readable.
                       ShowCase{kInf, "INF", "INF"}, ShowCase{-kInf, "-INF", "-INF"},
-                      ShowCase{std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN"}));
+                      ShowCase{std::numeric_limits<double>::quiet_NaN(), "NAN", "NAN"}),
+    support::ByValue());
 
 // ---------------------------------------------------------------------------
 // The round trip, in locales with a decimal point, a decimal comma and a
@@ -257,15 +257,6 @@ std::vector<double> RoundTripValues() {
   }
   return values;
 }
-
-}  // namespace
-
-// Names the locale in test listings rather than dumping its bytes.
-void PrintTo(const QLocale& locale, std::ostream* os) {
-  *os << locale.name().toStdString();
-}
-
-namespace {
 
 class RoundTrip : public ::testing::TestWithParam<QLocale> {};
 

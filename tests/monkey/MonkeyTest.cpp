@@ -18,12 +18,8 @@
 #include "Forms.h"
 #include "Main.h"
 #include "Polynom.h"
+#include "QtPrinters.h"
 #include "SysUtils.h"
-
-// Readable failure messages.
-void PrintTo(const QString& text, std::ostream* os) {
-  *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -12,34 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "Coefficients.h"
+#include "ParamNames.h"
 #include "Polynom.h"
 #include "ReferenceEuclid.h"
 
 namespace {
 
-using Coeffs = std::vector<double>;
-
-Polynom Make(const Coeffs& c) {
-  Polynom p;
-  p.GetCoeffs() = c;
-  return p;
-}
+using support::Coeffs;
+using support::Make;
 
 // Equal bit for bit as the window shows them, or a message that shows both.
 testing::AssertionResult SameCoeffs(const Coeffs& actual, const Coeffs& expected) {
-  if (reference::SameCoeffs(actual, expected)) {
+  if (support::SameCoeffs(actual, expected)) {
     return testing::AssertionSuccess();
   }
-  auto show = [](const Coeffs& c) {
-    std::string s = "[";
-    for (double v : c) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "%a ", v);
-      s += buf;
-    }
-    return s + "]";
-  };
-  return testing::AssertionFailure() << show(actual) << " but expected " << show(expected);
+  return testing::AssertionFailure()
+         << support::Show(actual) << " but expected " << support::Show(expected);
 }
 
 const double kTiny = std::numeric_limits<double>::denorm_min();  // 2^-1074
@@ -91,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         GcdCase{"SubnormalResidueFlippingSign", {0, kTiny}, {1, 1.5}, {-kTiny}},
         // Empty polynomials count as [0.0].
         GcdCase{"EmptyAndPolynomial", {}, {1, 2}, {1, 2}}, GcdCase{"EmptyAndEmpty", {}, {}, {0}}),
-    [](const testing::TestParamInfo<GcdCase>& info) { return std::string(info.param.name); });
+    support::ByName());
 
 TEST(DivisionStep, ResidueOfXOver49XPlus1ShrinksBy2ToTheMinus53UntilSubnormal) {
   const Polynom divisor = Make({1, 49});
@@ -193,8 +182,6 @@ class RandomOperands {
   std::size_t Uniform(std::size_t lo, std::size_t hi) {
     return std::uniform_int_distribution<std::size_t>(lo, hi)(rng_);
   }
-
-  std::mt19937_64& Engine() { return rng_; }
 
  private:
   double Coefficient(int kind) {

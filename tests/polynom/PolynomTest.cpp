@@ -5,19 +5,17 @@
 #include <limits>
 #include <vector>
 
+#include "Coefficients.h"
+#include "ParamNames.h"
 #include "Polynom.h"
 
 namespace {
 
-using Coeffs = std::vector<double>;
-
-Polynom Make(const Coeffs& c) {
-  Polynom p;
-  p.GetCoeffs() = c;
-  return p;
-}
+using support::Coeffs;
+using support::Make;
 
 struct TrimCase {
+  const char* name;
   Coeffs in;
   Coeffs out;
 };
@@ -32,10 +30,14 @@ TEST_P(TrimTest, DropsZeroTopCoefficientsButNeverTheConstantTerm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrimTest,
-    testing::Values(TrimCase{{1, 0, 2, 0, 0}, {1, 0, 2}}, TrimCase{{0, 0, 0}, {0}},
-                    TrimCase{{5}, {5}}, TrimCase{{0}, {0}}, TrimCase{{3, -0.0}, {3}},
-                    TrimCase{{1e-300}, {1e-300}}, TrimCase{{0, 1e-300, 0}, {0, 1e-300}},
-                    TrimCase{{0, 4.9e-324}, {0, 4.9e-324}}, TrimCase{{}, {0}}));
+    testing::Values(TrimCase{"ZeroTopsAboveAnInnerZero", {1, 0, 2, 0, 0}, {1, 0, 2}},
+                    TrimCase{"AllZeros", {0, 0, 0}, {0}}, TrimCase{"Constant", {5}, {5}},
+                    TrimCase{"Zero", {0}, {0}}, TrimCase{"MinusZeroTop", {3, -0.0}, {3}},
+                    TrimCase{"TinyConstant", {1e-300}, {1e-300}},
+                    TrimCase{"TinyBelowAZeroTop", {0, 1e-300, 0}, {0, 1e-300}},
+                    TrimCase{"SubnormalTop", {0, 4.9e-324}, {0, 4.9e-324}},
+                    TrimCase{"Empty", {}, {0}}),
+    support::ByName());
 
 TEST(Trim, KeepsANaNTopCoefficient) {
   // Only what compares equal to 0.0 is zero.
@@ -46,6 +48,7 @@ TEST(Trim, KeepsANaNTopCoefficient) {
 }
 
 struct BinaryCase {
+  const char* name;
   Coeffs a;
   Coeffs b;
   Coeffs difference;
@@ -62,13 +65,15 @@ TEST_P(SubtractTest, GivesTrimmedDifference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubtractTest,
-                         testing::Values(BinaryCase{{1, 2, 3}, {1, 2, 3}, {0}},
-                                         BinaryCase{{1}, {0, 0, 4}, {1, 0, -4}},
-                                         BinaryCase{{3, 4, 5}, {1}, {2, 4, 5}},
-                                         BinaryCase{{1, 0}, {0}, {1}},
-                                         BinaryCase{{0.1, 0.2}, {0.3}, {0.1 - 0.3, 0.2}},
-                                         BinaryCase{{}, {2, 3}, {-2, -3}},
-                                         BinaryCase{{2, 3}, {}, {2, 3}}, BinaryCase{{}, {}, {0}}));
+                         testing::Values(BinaryCase{"Equal", {1, 2, 3}, {1, 2, 3}, {0}},
+                                         BinaryCase{"LongerSecond", {1}, {0, 0, 4}, {1, 0, -4}},
+                                         BinaryCase{"LongerFirst", {3, 4, 5}, {1}, {2, 4, 5}},
+                                         BinaryCase{"ZeroTopOfFirst", {1, 0}, {0}, {1}},
+                                         BinaryCase{"Rounded", {0.1, 0.2}, {0.3}, {0.1 - 0.3, 0.2}},
+                                         BinaryCase{"EmptyFirst", {}, {2, 3}, {-2, -3}},
+                                         BinaryCase{"EmptySecond", {2, 3}, {}, {2, 3}},
+                                         BinaryCase{"BothEmpty", {}, {}, {0}}),
+                         support::ByName());
 
 TEST(Subtract, NegatesWhatOnlyTheSecondOperandHas) {
   const Polynom d = Subtract(Make({1}), Make({2, 0.0}));
@@ -79,6 +84,7 @@ TEST(Subtract, NegatesWhatOnlyTheSecondOperandHas) {
 }
 
 struct ScaleCase {
+  const char* name;
   Coeffs p;
   double x;
   Coeffs product;
@@ -91,11 +97,13 @@ TEST_P(ScaleTest, GivesTrimmedProduct) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScaleTest,
-                         testing::Values(ScaleCase{{1, 2}, 0, {0}}, ScaleCase{{2, 4}, 0.5, {1, 2}},
-                                         ScaleCase{{1, 1e-300}, 1e-300, {1e-300}},
-                                         ScaleCase{{1, 1e-300}, 1, {1, 1e-300}},
-                                         ScaleCase{{0.1, 3}, 0.1, {0.1 * 0.1, 3 * 0.1}},
-                                         ScaleCase{{}, 7, {0}}));
+                         testing::Values(ScaleCase{"ByZero", {1, 2}, 0, {0}},
+                                         ScaleCase{"ByAHalf", {2, 4}, 0.5, {1, 2}},
+                                         ScaleCase{"TopUnderflows", {1, 1e-300}, 1e-300, {1e-300}},
+                                         ScaleCase{"ByOne", {1, 1e-300}, 1, {1, 1e-300}},
+                                         ScaleCase{"Rounded", {0.1, 3}, 0.1, {0.1 * 0.1, 3 * 0.1}},
+                                         ScaleCase{"Empty", {}, 7, {0}}),
+                         support::ByName());
 
 TEST(Scale, OverflowGivesInfinityWithoutComplaint) {
   const double big = std::numeric_limits<double>::max();

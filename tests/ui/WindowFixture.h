@@ -15,10 +15,7 @@
 
 #include "Forms.h"
 #include "Main.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-  *os << '"' << s.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 class Window : public ::testing::Test {
  protected:

@@ -7,22 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <span>
 #include <utility>
 #include <vector>
 
 namespace reference {
 
 using Coeffs = std::vector<double>;
-
-// Equal as the window shows them: +0 and -0 alike, a NaN equal to a NaN.
-inline bool SameValue(double x, double y) {
-  return x == y || (std::isnan(x) && std::isnan(y));
-}
-
-inline bool SameCoeffs(std::span<const double> x, std::span<const double> y) {
-  return std::equal(x.begin(), x.end(), y.begin(), y.end(), SameValue);
-}
 
 inline void Trim(Coeffs& p) {
   std::size_t n = p.size() - 1;
