@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cmath>
@@ -136,6 +137,24 @@ INSTANTIATE_TEST_SUITE_P(Themes, Look,
 
 // Only the table with the keyboard focus shows its current cell in the
 // highlight colour; the others show theirs quietly but legibly.
+// A frame's caption lies whole inside its frame, whatever margin the style
+// gives it.
+TEST_P(Look, EveryCaptionShowsWhole) {
+  for (TGroupBox* box : {form->GroupBox1, form->GroupBox2, form->GroupBox3}) {
+    SCOPED_TRACE(box->Caption().toStdString());
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.textAlignment = box->alignment();
+    const QRect label =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    EXPECT_TRUE(box->rect().contains(label)) << label.x() << "+" << label.width();
+    EXPECT_GE(label.width(), box->fontMetrics().horizontalAdvance(box->title()));
+  }
+}
+
 TEST_P(Look, OnlyTheFocusedTableHighlightsItsCurrentCell) {
   TStringGrid* grids[] = {form->StringGrid1, form->StringGrid2, form->StringGrid3};
   const QColor text = form->palette().color(QPalette::Text);
