@@ -8,8 +8,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 #include <cfenv>
 #include <ostream>
 #include <random>
@@ -63,7 +65,7 @@ class Monkey {
   Monkey(TForm1& form, std::uint64_t seed) : form_(form), rng_(seed) {}
 
   void Act() {
-    switch (Pick(17)) {
+    switch (Pick(19)) {
       case 0:
       case 1:
         ClickSomewhere();
@@ -96,6 +98,12 @@ class Monkey {
       case 10:
         PressKeys(Qt::Key_Delete, Qt::NoModifier);
         break;
+      case 11:
+        Wheel();
+        break;
+      case 12:
+        LeaveDegree();
+        break;
       default:
         PressKeys(RandomKey(), Pick(8) == 0 ? Qt::ShiftModifier : Qt::NoModifier);
         break;
@@ -105,6 +113,20 @@ class Monkey {
     // step); every tenth action is followed at once by the next.
     if (Pick(10))
       QCoreApplication::processEvents();
+    CheckResultTable();
+  }
+
+  // Only a calculation changes the result table, and it shows what a fresh
+  // calculation from the tables gives: a key on the button is one too.
+  void CheckResultTable() {
+    const std::vector<String> now = ResultTable();
+    if (now == shown_)
+      return;
+    std::vector<String> expected;
+    ASSERT_TRUE(ExpectedResult(form_, expected)) << "the result table changed after an error";
+    expected.push_back(IntToStr(form_.SpinDegree3->Value()));
+    EXPECT_EQ(now, expected) << "the result table changed without a calculation";
+    shown_ = now;
   }
 
   void Calculate() {
@@ -120,12 +142,46 @@ class Monkey {
       EXPECT_EQ(errors_, 1);
       EXPECT_EQ(ResultColumn(form_), before);
     }
+    shown_ = ResultTable();
   }
 
   void CountError() { ++errors_; }
 
  private:
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  // The result column and the result's degree.
+  std::vector<String> ResultTable() const {
+    std::vector<String> texts = ResultColumn(form_);
+    texts.push_back(IntToStr(form_.SpinDegree3->Value()));
+    return texts;
+  }
+
+  // A notch or two of the wheel over any control, focused or not, where the
+  // pointer is: the widget under it takes the event.
+  void Wheel() {
+    QWidget* control = RandomControl();
+    const QPoint at(Pick(std::max(1, control->width())), Pick(std::max(1, control->height())));
+    QWidget* target = control->childAt(at) ? control->childAt(at) : control;
+    const QPoint local = target->mapFrom(control, at);
+    const int notches = Pick(2) ? 1 : -2;
+    QWheelEvent event(local, target->mapToGlobal(local), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+  }
+
+  // Return, keypad Enter or Tab in a degree field, its value changed or not.
+  void LeaveDegree() {
+    TCSpinEdit* spins[] = {form_.SpinDegree1, form_.SpinDegree2, form_.SpinDegree3};
+    TCSpinEdit* spin = spins[Pick(3)];
+    QWidget* edit = spin->findChild<QLineEdit*>();
+    edit->setFocus();
+    if (Pick(3) == 0)
+      QTest::keyClick(edit, Pick(2) ? Qt::Key_Up : Qt::Key_Down);
+    static const Qt::Key keys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab};
+    const Qt::Key key = keys[Pick(3)];
+    QTest::keyClick(edit, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  }
 
   QWidget* RandomControl() {
     QWidget* controls[] = {form_.SpinDegree1, form_.SpinDegree2, form_.SpinDegree3,
@@ -252,6 +308,7 @@ class Monkey {
   TForm1& form_;
   std::mt19937_64 rng_;
   int errors_ = 0;
+  std::vector<String> shown_ = ResultTable();
 };
 
 TEST(Monkey, RandomInputLeavesTheWindowConsistent) {

@@ -3,6 +3,7 @@
 // do not fit.
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolTip>
 
@@ -172,6 +173,24 @@ TEST_F(Editing, DegreeTypedDigitByDigitIsUndoneAtOnceFromTheTable) {
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(form->SpinDegree2->Value(), 100);
   EXPECT_EQ(grid->RowCount(), 102);
+}
+
+// A degree put back by an undo is the degree its table was made for: Return,
+// Enter or leaving its field afterwards changes nothing.
+TEST_F(Editing, ADegreePutBackByUndoIsNotAChangeOfDegree) {
+  TStringGrid* grid = form->StringGrid1;
+  EnterPolynom(form->SpinDegree1, grid, {"1", "2", "3"});
+  SetDegree(form->SpinDegree1, 1);
+  ClickCell(grid, 1, 1);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Coefficients(grid), (std::vector<String>{"1", "2", "3"}));
+  auto* edit = form->SpinDegree1->findChild<QLineEdit*>();
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab}) {
+    edit->setFocus();
+    Key(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    EXPECT_EQ(form->SpinDegree1->Value(), 2);
+    EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "2", "3"}));
+  }
 }
 
 TEST_F(Editing, AHundredStepsAreKept) {
