@@ -80,8 +80,11 @@ void TGridHistory::Start(TCSpinEdit* spin) {
   connect(model, &QAbstractItemModel::modelReset, this, &TGridHistory::Changed);
   if (spin) {
     connect(spin, &QSpinBox::valueChanged, this, &TGridHistory::Changed);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-      if (spin_ && old && (old == spin_ || spin_->isAncestorOf(old)))
+    // The focus also moves while the panel is being destroyed, when the spin
+    // edit is a QWidget no more than that: it is looked at as one.
+    const QPointer<QWidget> field(spin);
+    connect(qApp, &QApplication::focusChanged, this, [this, field](QWidget* old, QWidget*) {
+      if (field && old && (old == field || field->isAncestorOf(old)))
         ++degreeRun_;
     });
   }
