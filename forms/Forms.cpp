@@ -67,10 +67,14 @@ void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   // Once the window manager has framed the window its frame is known, and a
   // title bar may push the window past the bottom of the screen. Where it
-  // stands meanwhile is the frame's business, not the place asked for.
-  if (placing_ && frameGeometry().size() != size()) {
-    placing_ = false;
-    KeepOnScreen(QRect(placed_, frameGeometry().size()));
+  // stands meanwhile is the frame's business, not the place asked for. The
+  // frame may come in steps (its extents, then their rounding at a scale
+  // factor), so every new frame size is placed again; a window the user
+  // drags keeps its frame and stays where it is put.
+  const QSize frame = frameGeometry().size();
+  if (placing_ && frame != size() && frame != framed_) {
+    framed_ = frame;
+    KeepOnScreen(QRect(placed_, frame));
   }
 }
 

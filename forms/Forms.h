@@ -80,6 +80,7 @@ class TForm : public QWidget {
   // Shown, but the window manager's frame is not known yet.
   bool placing_ = false;
   QPoint placed_;
+  QSize framed_;  // the frame size last placed
 };
 
 // A control whose events the form description can name. A control publishes

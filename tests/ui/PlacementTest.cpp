@@ -53,14 +53,20 @@ TEST_F(Placement, OpensAtItsPlaceOrWhollyOnTheScreen) {
   if (area.contains(described)) {
     EXPECT_EQ(form->pos(), QPoint(262, 120));
   } else {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(form->frameGeometry()); }));
+    // At a scale factor a frame of odd device pixels has half-pixel margins,
+    // which the frame's geometry in device-independent pixels rounds up: it
+    // may stand out by one such pixel though the window fits on the screen.
+    const int rounding = form->devicePixelRatio() > 1 ? 1 : 0;
+    auto fits = [&](const QRect& frame) {
+      return area.contains(frame.adjusted(0, 0, -rounding, -rounding));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fits(form->frameGeometry()); }));
     const QRect frame = form->frameGeometry();
-    EXPECT_TRUE(area.contains(frame))
-        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
-        << area.width() << "x" << area.height();
+    EXPECT_TRUE(fits(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                             << frame.height() << " on " << area.width() << "x" << area.height();
     // Moved no further than needed: against the right and bottom edges.
-    EXPECT_EQ(frame.right(), area.right());
-    EXPECT_EQ(frame.bottom(), area.bottom());
+    EXPECT_NEAR(frame.right(), area.right(), rounding);
+    EXPECT_NEAR(frame.bottom(), area.bottom(), rounding);
   }
 }
 
