@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <map>
 
+#include "Accessibility.h"
+
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
+  Accessibility::Install();
   verticalHeader()->hide();
   QHeaderView* header = horizontalHeader();
   header->setMinimumSectionSize(1);
