@@ -92,7 +92,7 @@ class OrcaSession:
 
         rfd, wfd = os.pipe()
         self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=%d" % wfd],
-                    pass_fds=(wfd,), stdout=subprocess.DEVNULL)
+                    pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(wfd)
         env["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(rfd, 10, "dbus-daemon did not start")
 
@@ -228,7 +228,7 @@ class OrcaSession:
             time.sleep(delay)
 
     def type(self, text):
-        subprocess.run(["xdotool", "type", "--delay", "80", text], env=self.env, check=True)
+        subprocess.run(["xdotool", "type", "--delay", "80", "--", text], env=self.env, check=True)
 
     def wait_spoken(self, pattern, timeout=5, since=0):
         """Waits until Orca has said something matching `pattern` (after the
