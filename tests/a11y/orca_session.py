@@ -111,21 +111,29 @@ class OrcaSession:
                      "-c", "unix_socket"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._wait(lambda: os.path.exists(socket), 10, "speech-dispatcher did not start")
 
+        # Orca runs once per user: it will not start beside another one, and
+        # the test does not stop the user's own.
+        others = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"],
+                                capture_output=True, text=True).stdout.split()
+        if others:
+            raise SetupError("another Orca of this user is running (pid %s); the test needs "
+                             "its own" % ", ".join(others))
         # Orca's debug log goes to a terminal, where Python flushes each line.
         master, slave = pty.openpty()
         slave_name = os.ttyname(slave)
-        self._spawn(["/usr/bin/python3", _need("orca"), "--replace",
-                     "-u", os.path.join(h, "orca"), "--debug-file", slave_name],
-                    stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.STDOUT)
+        orca = self._spawn(["/usr/bin/python3", _need("orca"),
+                            "-u", os.path.join(h, "orca"), "--debug-file", slave_name],
+                           stdin=subprocess.DEVNULL, stdout=slave, stderr=subprocess.STDOUT)
         self._reader = threading.Thread(target=self._read_log, args=(master,), daemon=True)
         self._reader.start()
         os.close(slave)
-        if not self.wait_log("Orca is up", r"ORCA: Starting Atspi main event loop|"
-                             r"Orca \(OR\): Starting Atspi|start event loop", 30, required=False):
-            # Older and newer Orcas word it differently; any speech will do.
-            if not self.wait_spoken(r".", 20):
-                raise SetupError("Orca did not start: nothing in its log\n" +
-                                 "\n".join(self.lines[-40:]))
+        # Up once it has said it is on.
+        end = time.time() + 30
+        while not self.wait_spoken(r".", 0.2):
+            if orca.poll() is not None or time.time() > end:
+                raise SetupError("Orca did not start (%s); the end of its log:\n%s" % (
+                    "exit status %s" % orca.returncode if orca.returncode is not None
+                    else "silent for 30 s", "\n".join(self.lines[-40:])))
 
     def _read_line(self, fd, timeout, error):
         data = b""
@@ -244,20 +252,6 @@ class OrcaSession:
                 left = end - time.time()
                 if left <= 0:
                     return None
-                self.cond.wait(left)
-
-    def wait_log(self, what, pattern, timeout, required=True):
-        rx = re.compile(pattern)
-        end = time.time() + timeout
-        with self.cond:
-            while True:
-                if any(rx.search(line) for line in self.lines):
-                    return True
-                left = end - time.time()
-                if left <= 0:
-                    if required:
-                        raise SetupError("%s: not seen in Orca's log" % what)
-                    return False
                 self.cond.wait(left)
 
     def settle(self, quiet=0.6, timeout=5):
