@@ -292,7 +292,7 @@ QList<QAccessibleInterface*> GridItemAccessible::rowHeaderCells() const {
 }
 
 bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == grid_ && event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+  if (watched == grid_ && event->type() == QEvent::FocusIn) {
     const QModelIndex current = grid_->currentIndex();
     if (current.isValid()) {
       const int child = GridAccessible::IndexOf(grid_, current.row(), current.column());
@@ -421,8 +421,6 @@ void Install() {
 }
 
 void Announce(QWidget* widget, const QString& text) {
-  if (!QAccessible::isActive())
-    return;
   static std::map<QWidget*, QAccessible::Id> notices;
   auto it = notices.find(widget);
   if (it == notices.end()) {
