@@ -354,6 +354,8 @@ class Notice : public QAccessibleInterface {
 class SpinAccessible : public QAccessibleInterface {
  public:
   SpinAccessible(TCSpinEdit* spin, QAccessibleInterface* qt) : spin_(spin), qt_(qt) {}
+  // Qt's cache keeps the spin edit's interface by object, which is this one.
+  ~SpinAccessible() override { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt_)); }
 
   bool isValid() const override { return spin_ && qt_->isValid(); }
   QObject* object() const override { return qt_->object(); }

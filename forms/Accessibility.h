@@ -17,7 +17,8 @@ namespace Accessibility {
 // column's cell of a row is that row's header, every cell's name carries its
 // column's header ("Степень 1", "Коэфф. 0"), the cells the user can edit say
 // so and the others are read-only. Entering the grid, or coming back to it
-// from a cell's editor, tells the current cell.
+// from a cell's editor, tells the current cell. A spin edit tells whether the
+// user can change it (read-only or editable).
 void Install();
 
 // Tells a screen reader `text` and leaves the focus where it is: a
