@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "Accessibility.h"
+
 namespace {
 TApplication theApplication;
 
@@ -28,7 +30,9 @@ LeftAtExit* volatile leftAtExit = nullptr;
 
 TApplication* Application = &theApplication;
 
-TForm::TForm(QWidget* parent) : QWidget(parent) {}
+TForm::TForm(QWidget* parent) : QWidget(parent) {
+  Accessibility::Install();
+}
 
 TForm::~TForm() = default;
 

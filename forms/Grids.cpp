@@ -53,8 +53,11 @@ QStringView CellText(QStringView line) {
 
 }  // namespace
 
+#include "Accessibility.h"
+
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   PublishEvent("OnGrow", OnGrow);
+  Accessibility::Install();
   verticalHeader()->hide();
   QHeaderView* header = horizontalHeader();
   header->setMinimumSectionSize(1);

@@ -10,6 +10,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-
 # openbox a window manager on it, weston a Wayland compositor; xprop from
 # x11-utils reads what the window manager says).
 TEST_PACKAGES=(googletest libgtest-dev xvfb openbox weston x11-utils)
+# The screen reader walk of the window (ctest -L a11y): Orca speaking into
+# speech-dispatcher on a private D-Bus session, keys sent by xdotool, and the
+# Russian locale for the walk in Russian.
+A11Y_PACKAGES=(orca speech-dispatcher python3-speechd python3-pyatspi at-spi2-core dbus xdotool locales)
 # Benchmarks, fuzzing, sanitizers, formatting and package checks (CI and
 # development); the GTK platform theme for looking at the window in a dark
 # desktop theme.
@@ -36,6 +40,16 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# ensure_locale NAME: generates the locale NAME (e.g. ru_RU.UTF-8) unless it
+# is there.
+ensure_locale() {
+  local name=$1 sudo=()
+  locale -a 2>/dev/null | grep -qix "$(echo "$name" | sed 's/UTF-8/utf8/I')" && return 0
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" sed -i "s/^# *\($name .*\)/\1/" /etc/locale.gen
+  "${sudo[@]}" locale-gen
 }
 
 # Number of parallel build jobs.

@@ -1,9 +1,11 @@
 #include "Main.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cfenv>
 #include <limits>
 
+#include "Accessibility.h"
 #include "SysUtils.h"
 
 TForm1* Form1 = nullptr;
@@ -26,6 +28,23 @@ void SizeTable(TStringGrid* grid, int d) {
     grid->Cells(0, r) = IntToStr(r - 1);
     grid->Cells(1, r) = "0";
   }
+}
+
+// The result as a screen reader says it: the panel, the degree and the
+// first coefficients from power 0 up as the table shows them, then how many
+// there are when that is more.
+String SpokenResult(const TGroupBox* panel, const TStringGrid* grid) {
+  constexpr int kSpoken = 5;
+  const int count = grid->RowCount() - 1;
+  QStringList coeffs;
+  for (int r = 1; r <= count && r <= kSpoken; ++r)
+    coeffs << grid->Cells(1, r);
+  String text = String("%1: степень %2, %3 %4")
+                    .arg(panel->Caption(), IntToStr(count - 1),
+                         count == 1 ? "коэффициент" : "коэффициенты", coeffs.join("; "));
+  if (count > kSpoken)
+    text += String("…, всего коэффициентов: %1").arg(count);
+  return text;
 }
 
 }  // namespace
@@ -101,6 +120,8 @@ void TForm1::Button1Click(TObject*) {
   }
   SpinDegree3->SetValue(static_cast<int>(result.GetCoeffs().size()) - 1);
   ShowPolynom(StringGrid3, result);
+  // The focus stays on the button; a screen reader tells the result there.
+  Accessibility::Announce(Button1, SpokenResult(GroupBox3, StringGrid3));
 }
 
 // A paste that runs past the last row raises the degree first, to at most

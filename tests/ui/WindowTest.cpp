@@ -287,5 +287,8 @@ TEST_F(Window, AccessibilityTellsEveryCaptionValueAndCell) {
       cells.insert(child->text(QAccessible::Name));
   }
   EXPECT_EQ(headers, (std::multiset<String>{"Степень", "Коэфф."}));
-  EXPECT_EQ(cells, (std::multiset<String>{"0", "1", "2", "0", "-1,5", "0"}));
+  // A cell's name carries its column's header: a screen reader reading a row
+  // says "Степень 1, Коэфф. -1,5".
+  EXPECT_EQ(cells, (std::multiset<String>{"Степень 0", "Степень 1", "Степень 2", "Коэфф. 0",
+                                          "Коэфф. -1,5", "Коэфф. 0"}));
 }

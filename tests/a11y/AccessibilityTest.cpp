@@ -1,0 +1,204 @@
+// What the window tells a screen reader, read through Qt's accessibility
+// interfaces and the events Qt sends them, without a screen reader.
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <vector>
+
+#include "WindowFixture.h"
+
+namespace {
+
+struct Event {
+  QAccessible::Event type;
+  QAccessible::Role role;
+  String name;
+  String rowHeader;
+  String columnHeader;
+};
+
+std::vector<Event> heard;
+
+void Listen(QAccessibleEvent* event) {
+  if (event->type() != QAccessible::Focus && event->type() != QAccessible::ObjectShow)
+    return;
+  QAccessibleInterface* iface = event->accessibleInterface();
+  if (!iface)
+    return;
+  Event h{event->type(), iface->role(), iface->text(QAccessible::Name), {}, {}};
+  if (QAccessibleTableCellInterface* cell = iface->tableCellInterface()) {
+    const auto rows = cell->rowHeaderCells();
+    const auto cols = cell->columnHeaderCells();
+    h.rowHeader = rows.isEmpty() ? String() : rows[0]->text(QAccessible::Name);
+    h.columnHeader = cols.isEmpty() ? String() : cols[0]->text(QAccessible::Name);
+  }
+  heard.push_back(h);
+}
+
+class Accessible : public Window {
+ protected:
+  void SetUp() override {
+    previous_ = QAccessible::installUpdateHandler(Listen);
+    Window::SetUp();
+    heard.clear();
+  }
+  void TearDown() override {
+    Window::TearDown();
+    QAccessible::installUpdateHandler(previous_);
+    heard.clear();
+  }
+
+  static const Event* LastFocus() {
+    for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
+      if (it->type == QAccessible::Focus)
+        return &*it;
+    }
+    return nullptr;
+  }
+
+  QAccessible::UpdateHandler previous_ = nullptr;
+};
+
+QAccessibleInterface* Of(QObject* o) {
+  return QAccessible::queryAccessibleInterface(o);
+}
+
+// What a screen reader hears: Qt sends its events only when one listens,
+// which takes the accessibility bus (the a11y label runs these tests there).
+class Heard : public Accessible {
+ protected:
+  void SetUp() override {
+    // Qt finds the bus after it has started.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QAccessible::isActive(); }, 5000))
+        << "no accessibility bus: run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 in a D-Bus "
+           "session (ctest -L a11y)";
+    Accessible::SetUp();
+  }
+};
+
+TEST_F(Accessible, TheWindowIsAWindowAndEveryFieldIsNamedByItsLabel) {
+  EXPECT_EQ(Of(form.get())->role(), QAccessible::Window);
+  for (TCSpinEdit* spin : {form->SpinDegree1, form->SpinDegree2, form->SpinDegree3}) {
+    EXPECT_EQ(Of(spin)->text(QAccessible::Name), "Степень") << spin->objectName().toStdString();
+    EXPECT_EQ(Of(spin)->role(), QAccessible::SpinBox);
+  }
+  EXPECT_EQ(Of(form->StringGrid1)->text(QAccessible::Name), "Коэффициенты: Полином 1");
+  EXPECT_EQ(Of(form->StringGrid3)->text(QAccessible::Name),
+            "Коэффициенты: Наибольший общий делитель");
+}
+
+// Cells that take no input say so; the user's cells say they are editable.
+TEST_F(Accessible, OnlyWhatTheUserCanChangeIsEditable) {
+  SetDegree(form->SpinDegree1, 1);
+  EXPECT_FALSE(Of(form->SpinDegree1)->state().readOnly);
+  EXPECT_TRUE(Of(form->SpinDegree3)->state().readOnly);
+  EXPECT_TRUE(Of(form->StringGrid3)->state().readOnly);
+  QAccessibleTableInterface* input = Of(form->StringGrid1)->tableInterface();
+  QAccessibleTableInterface* result = Of(form->StringGrid3)->tableInterface();
+  ASSERT_NE(input, nullptr);
+  ASSERT_NE(result, nullptr);
+  for (int row = 0; row < input->rowCount(); ++row) {
+    EXPECT_TRUE(input->cellAt(row, 1)->state().editable);
+    EXPECT_FALSE(input->cellAt(row, 1)->state().readOnly);
+    EXPECT_TRUE(input->cellAt(row, 0)->state().readOnly);
+  }
+  EXPECT_TRUE(result->cellAt(0, 1)->state().readOnly);
+  EXPECT_FALSE(result->cellAt(0, 1)->state().editable);
+}
+
+// Every child of a table is found at its own index, rows and headers
+// included, also after the rows change: a screen reader walks it by index.
+TEST_F(Accessible, ATableFindsEachOfItsChildrenAndItsRowsAreThePowers) {
+  for (int degree : {3, 1, 4}) {
+    SetDegree(form->SpinDegree2, degree);
+    QAccessibleInterface* table = Of(form->StringGrid2);
+    ASSERT_EQ(table->tableInterface()->rowCount(), degree + 1);
+    ASSERT_EQ(table->tableInterface()->columnCount(), 2);
+    for (int i = 0; i < table->childCount(); ++i) {
+      QAccessibleInterface* child = table->child(i);
+      ASSERT_NE(child, nullptr) << i;
+      EXPECT_EQ(table->indexOfChild(child), i);
+      EXPECT_EQ(child->parent(), table);
+    }
+    for (int row = 0; row <= degree; ++row) {
+      EXPECT_EQ(table->tableInterface()->rowDescription(row), "Степень " + QString::number(row));
+    }
+  }
+  // The grid's viewport, scroll bars and hidden header are no cells.
+  EXPECT_EQ(Of(form->StringGrid2)->indexOfChild(Of(form->StringGrid2->viewport())), -1);
+}
+
+// Entering a table, moving in it and confirming a value each name the cell
+// with its row's power and its column's header.
+TEST_F(Heard, TheFocusedCellIsToldWithItsHeaders) {
+  SetDegree(form->SpinDegree1, 2);
+  heard.clear();
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), form->StringGrid1);
+  QCoreApplication::processEvents();
+  const Event* focus = LastFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->role, QAccessible::Cell);
+  EXPECT_EQ(focus->name, "Коэфф. 0");
+  EXPECT_EQ(focus->rowHeader, "Степень 0");
+  EXPECT_EQ(focus->columnHeader, "Коэфф.");
+
+  // Qt itself tells the cursor's moves, numbering the cells its own way,
+  // which has to find the same cell.
+  heard.clear();
+  Key(Qt::Key_Down);
+  focus = LastFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->name, "Коэфф. 0");
+  EXPECT_EQ(focus->rowHeader, "Степень 1");
+  QAccessibleInterface* current = Of(form->StringGrid1)->focusChild();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text(QAccessible::Name), "Коэфф. 0");
+  EXPECT_EQ(current->tableCellInterface()->rowHeaderCells().value(0)->text(QAccessible::Name),
+            "Степень 1");
+  EXPECT_TRUE(current->state().focused);
+
+  heard.clear();
+  Type("7");
+  Key(Qt::Key_Return);
+  QCoreApplication::processEvents();
+  focus = LastFocus();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->name, "Коэфф. 7");
+  EXPECT_EQ(focus->rowHeader, "Степень 1");
+}
+
+// The result is told where the focus is, the button, which keeps it: the
+// degree, a handful of coefficients, and their count when there are more.
+TEST_F(Heard, CalculateTellsTheResultAndLeavesTheFocus) {
+  struct Case {
+    std::vector<QString> p1, p2;
+    const char* told;
+  };
+  const Case cases[] = {
+      {{"-1", "0", "1"}, {"-1", "1"}, "Наибольший общий делитель: степень 1, коэффициенты -1; 1"},
+      {{"5"}, {"0", "1"}, "Наибольший общий делитель: степень 0, коэффициент 5"},
+      {{"1", "2", "3", "4", "5", "6", "7"},
+       {"2", "4", "6", "8", "10", "12", "14"},
+       "Наибольший общий делитель: степень 6, коэффициенты 2; 4; 6; 8; 10…, всего "
+       "коэффициентов: 7"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    EnterPolynom(form->SpinDegree1, form->StringGrid1, c.p1);
+    EnterPolynom(form->SpinDegree2, form->StringGrid2, c.p2);
+    form->Button1->setFocus();
+    heard.clear();
+    Key(Qt::Key_Space);
+    ASSERT_TRUE(shown.empty()) << shown.front().toStdString();
+    std::vector<String> notices;
+    for (const Event& h : heard) {
+      if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
+        notices.push_back(h.name);
+    }
+    EXPECT_EQ(notices, std::vector<String>{c.told});
+    EXPECT_EQ(LastFocus(), nullptr);
+    EXPECT_EQ(Focused(), form->Button1);
+  }
+}
+
+}  // namespace

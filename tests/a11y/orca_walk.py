@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""Walks the program's window with the Orca screen reader, by keyboard only,
+as a blind user does, and checks what Orca says at every step.
+
+    orca_walk.py PROGRAM [LANG]
+
+LANG (default C.UTF-8) is the language of the session: Orca's own words
+(role names, "row 2 of 3") come in it. Fails, saying why, when Orca or the
+desktop it needs cannot start.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orca_session import OrcaSession, SetupError  # noqa: E402
+
+TITLE = "Зинорис для полиномов"
+
+# Orca's words for the roles and table sizes, by language.
+WORDS = {
+    "en": dict(frame="frame", panel="panel", spin="spin button", button="push button",
+               cell="table cell", notification="notification", alert="alert",
+               table=r"table with (\d+) rows? (\d+) columns?", row=r"row (\d+) of (\d+)"),
+    "ru": dict(frame="рамка", panel="панель", spin="кнопка вращения",
+               button="нажимаемая кнопка", cell="ячейка таблицы", notification="уведомление",
+               alert="тревога", table=r"таблица с (\d+) строк\w* (\d+) столб\w*",
+               row=r"строка (\d+) из (\d+)"),
+}
+
+# Checks reported as PENDING rather than failing the walk (none at present).
+PENDING = set()
+
+
+class Walk:
+    def __init__(self, session, words):
+        self.s = session
+        self.w = words
+        self.failures = []
+        self.pending = []
+        self.transcript = []
+
+    def step(self, name, keys=(), text=None, expect=(), forbid=(), quiet=0.8):
+        """Sends `text` and `keys`, waits until Orca is done speaking, and checks
+        that it said lines matching each of `expect` in that order, and none
+        matching `forbid`."""
+        mark = self.s.mark()
+        if text:
+            self.s.type(text)
+        self.s.keys(*keys)
+        deadline = time.time() + 8
+        pos = mark
+        for pattern in expect:
+            left = max(0.0, deadline - time.time())
+            m = self.s.wait_spoken(pattern, left, since=pos)
+            if not m:
+                break
+            pos = self._index_of(m, pos) + 1
+        self.s.settle(quiet, 6)
+        said = self.s.said(mark)
+        self.transcript.append((name, said))
+        self.check(name, said, expect, forbid)
+        return said
+
+    def _index_of(self, match, since):
+        said = self.s.said(0)
+        for i in range(since, len(said)):
+            if said[i] == match.string:
+                return i
+        return since
+
+    def check(self, name, said, expect, forbid=()):
+        pos = 0
+        for pattern in expect:
+            rx = re.compile(pattern)
+            while pos < len(said) and not rx.search(said[pos]):
+                pos += 1
+            if pos == len(said):
+                self.fail(name, "expected a line matching %r" % pattern, said)
+                return
+            pos += 1
+        for pattern in forbid:
+            bad = [line for line in said if re.search(pattern, line)]
+            if bad:
+                self.fail(name, "said %r (matching %r)" % (bad, pattern), said)
+
+    def fail(self, name, why, said=None, pending=False):
+        entry = "%s: %s%s" % (name, why, "" if said is None else "\n      Orca said: %r" % said)
+        (self.pending if pending else self.failures).append(entry)
+
+
+def run(program, lang):
+    words = WORDS["ru" if lang.startswith("ru") else "en"]
+    w = words
+    with OrcaSession(lang) as session:
+        walk = Walk(session, words)
+        mark = session.mark()
+        session.start_program(program, TITLE)
+        # The window comes up with the first degree field focused.
+        m = session.wait_spoken(r"^Степень 0 %s" % w["spin"], 15, since=mark)
+        session.settle(0.8, 5)
+        said = session.said(mark)
+        walk.transcript.append(("window appears", said))
+        walk.check("window appears", said, [r"^%s %s\b" % (TITLE, w["frame"]),
+                                            r"^Полином 1 %s\b" % w["panel"],
+                                            r"^Степень 0 %s\b" % w["spin"]])
+        if not m:
+            walk.fail("window appears", "the first degree field was not spoken", said)
+
+        walk.step("title command", ["Insert+KP_Enter"], expect=[r"^%s\.?$" % TITLE])
+
+        # Polynomial 1: x^2 - 1.
+        walk.step("degree up", ["Up", "Up"], expect=[r"^1$", r"^2$"])
+        walk.step("Tab into a table", ["Tab"],
+                  expect=[r"^Коэффициенты: Полином 1\b", w["table"].replace(r"(\d+)", "3", 1),
+                          r"^Степень 0\.?$", r"^Коэфф\. 0\.?$"])
+        walk.step("Enter after typing", ["Return"], text="-1",
+                  expect=[r"^Коэфф\. -1\.?$"], forbid=[w["table"]])
+        walk.step("Down in a table", ["Down"], expect=[r"^Степень 1\.?$", r"^Коэфф\. 0\.?$"],
+                  forbid=[r"^\d+\.?$"])
+        walk.step("Down to the last row", ["Down"], expect=[r"^Степень 2\.?$", r"^Коэфф\. 0\.?$"])
+        walk.step("Enter after typing the last", ["Return"], text="1",
+                  expect=[r"^Коэфф\. 1\.?$"])
+        walk.step("Up", ["Up"], expect=[r"^Степень 1\.?$"])
+        said = walk.step("where am I on power 1", ["KP_Enter"],
+                         expect=[r"^Коэфф\.\.?$", r"^Степень 1\.?$", r"^%s\.?$" % w["cell"],
+                                 r"^Коэфф\. 0\.?$", w["row"].replace(r"(\d+)", "2", 1)],
+                         forbid=[r"^\d+\.?$"])
+
+        # Polynomial 2: x - 1.
+        walk.step("Tab into a degree field", ["Tab"],
+                  expect=[r"^Полином 2 %s" % w["panel"], r"^Степень 0 %s" % w["spin"]],
+                  forbid=[r"^Полином 2 0 "])
+        walk.step("degree up 2", ["Up"], expect=[r"^1$"])
+        walk.step("Tab into table 2", ["Tab"],
+                  expect=[r"^Коэффициенты: Полином 2\b", w["table"].replace(r"(\d+)", "2", 1)])
+        walk.step("type in table 2", ["Return"], text="-1", expect=[r"^Коэфф\. -1\.?$"])
+        walk.step("Down in table 2", ["Down"], expect=[r"^Степень 1\.?$"])
+        walk.step("type the last in table 2", ["Return"], text="1", expect=[r"^Коэфф\. 1\.?$"])
+
+        walk.step("Tab to the result's degree", ["Tab"],
+                  expect=[r"^Наибольший общий делитель %s" % w["panel"],
+                          r"^Степень 0 %s" % w["spin"]])
+        walk.step("Tab into the result table", ["Tab"],
+                  expect=[r"^Коэффициенты: Наибольший общий делитель\b"])
+        walk.step("Tab to the button", ["Tab"], expect=[r"^Рассчитать %s" % w["button"]])
+        walk.step("Space on Рассчитать", ["space"],
+                  expect=[r"^%s Наибольший общий делитель: степень 1, коэффициенты [-−]1; 1\.?$"
+                          % w["notification"]],
+                  forbid=[w["panel"], w["table"], w["spin"]])
+        # The focus stayed on the button: a second press tells the result again.
+        walk.step("Space on Рассчитать again", ["space"],
+                  expect=[r"^%s Наибольший общий делитель: степень 1" % w["notification"]])
+
+        # States, as the accessibility bus gives them.
+        r = subprocess.run(["/usr/bin/python3",
+                            os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                         "atspi_states.py"), "polygcd"],
+                           env=session.env, capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            walk.fail("states", "could not read them: " + r.stderr.strip())
+        else:
+            found = json.loads(r.stdout)
+            spins = [o for o in found if o["kind"] == "spin"]
+            tables = [o for o in found if o["kind"] == "table"]
+            walk.transcript.append(("states", [json.dumps(o, ensure_ascii=False) for o in found]))
+            if len(spins) != 3 or len(tables) != 3:
+                walk.fail("states", "expected 3 spin buttons and 3 tables, found %r" % found)
+            else:
+                for spin, editable in zip(spins, (True, True, False)):
+                    if spin["readOnly"] == editable:
+                        walk.fail("states", "spin button %r read-only: %s" %
+                                  (spin["name"], spin["readOnly"]))
+                for table, editable in zip(tables, (True, True, False)):
+                    if table["readOnly"] == editable:
+                        walk.fail("states", "table %r read-only: %s" %
+                                  (table["name"], table["readOnly"]))
+                    for cell in table["cells"]:
+                        if cell["editable"] != editable or cell["readOnly"] == editable:
+                            walk.fail("states", "a cell %r of %r: %r" %
+                                      (cell["name"], table["name"], cell))
+
+        # An error: a number out of range in polynomial 1's last row.
+        walk.step("back to table 1", ["shift+Tab"] * 5, expect=[r"^Коэффициенты: Полином 1\b"])
+        walk.step("type a number out of range", ["Return"], text="1e999",
+                  expect=[r"^Коэфф\. 1e999\.?$"])
+        walk.step("Tab to the button again", ["Tab"] * 5, expect=[r"^Рассчитать %s" % w["button"]])
+        said = walk.step("an error", ["space"],
+                         expect=[r"^%s\b" % w["alert"],
+                                 r"^Число «1e999» в панели «Полином 1» при степени 1 "
+                                 r"слишком велико: наибольшее по модулю допустимое число "
+                                 r"— 1[.,]7976931348623157e\+308\.?$",
+                                 r" %s\.?$" % w["button"]])
+        title = [line for line in said if line.startswith(w["alert"])]
+        if not title or not re.match(r"^%s %s\.?$" % (w["alert"], TITLE), title[0]):
+            walk.fail("error box title", "expected «%s %s»" % (w["alert"], TITLE), said,
+                      pending="error box title" in PENDING)
+        button = [line for line in said if line.endswith(w["button"] + ".")]
+        # Qt's Russian translation keeps the Latin "OK"; every other button
+        # caption it has is Cyrillic.
+        if not button or not re.match(r"^(OK|[А-Яа-яЁё&]+) ", button[-1]):
+            walk.fail("error box button in Russian", "expected a Russian caption", said,
+                      pending="error box button in Russian" in PENDING)
+        walk.step("close the error box", ["Return"])
+
+        output = session.program_output()
+        if "Fix my children" in output:
+            walk.fail("program output", "Qt warned about the table's children:\n" + output[-2000:])
+        return walk
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program = os.path.abspath(sys.argv[1])
+    lang = sys.argv[2] if len(sys.argv) > 2 else "C.UTF-8"
+    start = time.time()
+    try:
+        walk = run(program, lang)
+    except SetupError as e:
+        print("FAILED: the screen reader could not run: %s" % e, file=sys.stderr)
+        return 1
+    for name, said in walk.transcript:
+        print("%-32s %s" % (name, " | ".join(said)))
+    for entry in walk.pending:
+        print("PENDING " + entry)
+    for entry in walk.failures:
+        print("FAILED  " + entry)
+    print("%d failed, %d pending, %.0f s (%s)" %
+          (len(walk.failures), len(walk.pending), time.time() - start, lang))
+    return 1 if walk.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
