@@ -17,12 +17,34 @@ namespace {
 
 class GridAccessible;
 
+// An accessible part of a widget that is no object of its own and has no
+// children: it lives in its owner's window, under its owner's interface.
+class PartAccessible : public QAccessibleInterface {
+ public:
+  explicit PartAccessible(QWidget* owner) : owner_(owner) {}
+
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(owner_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
+
+ protected:
+  QPointer<QWidget> owner_;
+};
+
 // A cell of a string grid, a column header (row -1), a row header (column
 // -1) or the corner between the headers. None is an object of its own; the
 // grid's interface makes one for each and keeps it.
-class GridItemAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class GridItemAccessible : public PartAccessible, public QAccessibleTableCellInterface {
  public:
-  GridItemAccessible(TStringGrid* grid, int row, int col) : grid_(grid), row_(row), col_(col) {}
+  GridItemAccessible(TStringGrid* grid, int row, int col)
+      : PartAccessible(grid), grid_(grid), row_(row), col_(col) {}
 
   bool Is(int row, int col) const { return row_ == row && col_ == col; }
 
@@ -30,16 +52,6 @@ class GridItemAccessible : public QAccessibleInterface, public QAccessibleTableC
     return grid_ && row_ < grid_->rowCount() && col_ < grid_->columnCount();
   }
   bool IsCell() const { return row_ >= 0 && col_ >= 0; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(grid_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QAccessible::Role role() const override {
     if (row_ < 0)
@@ -316,22 +328,12 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
 // reader speaks a notification as it shows, wherever the focus is. Qt 6.4
 // has no announcement of its own, and what it sends when a name or a
 // description changes carries no text.
-class Notice : public QAccessibleInterface {
+class Notice : public PartAccessible {
  public:
-  explicit Notice(QWidget* owner) : owner_(owner) {}
+  using PartAccessible::PartAccessible;
   void SetText(const QString& text) { text_ = text; }
 
   bool isValid() const override { return owner_; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* parent() const override {
-    return QAccessible::queryAccessibleInterface(owner_.data());
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* focusChild() const override { return nullptr; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? text_ : QString();
@@ -345,7 +347,6 @@ class Notice : public QAccessibleInterface {
   }
 
  private:
-  QPointer<QWidget> owner_;
   QString text_;
 };
 
