@@ -1,6 +1,5 @@
 #include "Main.h"
 
-#include <QStringList>
 #include <algorithm>
 #include <cfenv>
 #include <limits>
@@ -36,12 +35,12 @@ void SizeTable(TStringGrid* grid, int d) {
 String SpokenResult(const TGroupBox* panel, const TStringGrid* grid) {
   constexpr int kSpoken = 5;
   const int count = grid->RowCount() - 1;
-  QStringList coeffs;
+  String coeffs;
   for (int r = 1; r <= count && r <= kSpoken; ++r)
-    coeffs << grid->Cells(1, r);
+    coeffs += (r > 1 ? "; " : "") + String(grid->Cells(1, r));
   String text = String("%1: степень %2, %3 %4")
                     .arg(panel->Caption(), IntToStr(count - 1),
-                         count == 1 ? "коэффициент" : "коэффициенты", coeffs.join("; "));
+                         count == 1 ? "коэффициент" : "коэффициенты", coeffs);
   if (count > kSpoken)
     text += String("…, всего коэффициентов: %1").arg(count);
   return text;
