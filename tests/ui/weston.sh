@@ -14,6 +14,7 @@ action=$1
 dir=$2
 shift 2
 here=$(dirname "$0")
+. "$here/processes.sh"
 
 case "$action" in
   start)
@@ -62,15 +63,8 @@ case "$action" in
     exec "$@"
     ;;
   stop)
-    if [ -f "$dir/pid" ]; then
-      pid=$(cat "$dir/pid")
-      kill "$pid" 2>/dev/null || true
-      for _ in $(seq 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-      done
-      rm -f "$dir/pid" "$dir/socket"
-    fi
+    stop_process "$dir/pid"
+    rm -f "$dir/socket"
     "$here/xvfb.sh" stop "$dir/x"
     ;;
   *)

@@ -5,6 +5,7 @@
 #   xvfb.sh run DIR CMD...  runs CMD against it (on Qt's xcb platform)
 #   xvfb.sh stop DIR        stops it
 set -euo pipefail
+. "$(dirname "$0")/processes.sh"
 action=$1
 dir=$2
 shift 2
@@ -57,18 +58,9 @@ case "$action" in
     exec "$@"
     ;;
   stop)
-    if [ -f "$dir/wm.pid" ]; then
-      kill "$(cat "$dir/wm.pid")" 2>/dev/null || true
-      rm -f "$dir/wm.pid"
-    fi
-    [ -f "$dir/pid" ] || exit 0
-    pid=$(cat "$dir/pid")
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 100); do
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    rm -f "$dir/display" "$dir/pid"
+    stop_process "$dir/wm.pid"
+    stop_process "$dir/pid"
+    rm -f "$dir/display"
     ;;
   *)
     echo "usage: $0 start|run|stop DIR [CMD...]" >&2
