@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <functional>
 #include <set>
 
@@ -50,7 +51,10 @@ String CaptionOf(QWidget* w) {
 TEST_F(Window, EveryControlHasItsParentGeometryAndCaption) {
   EXPECT_EQ(form->objectName(), "Form1");
   EXPECT_EQ(form->windowTitle(), "Зинорис для полиномов");
-  if (!OnWayland()) {
+  // At its described place where that fits the screen; where it does not
+  // (a scale factor of 2 on a small screen) the placement tests say where.
+  const QRect described(QPoint(262, 120), form->frameGeometry().size());
+  if (!OnWayland() && form->screen()->availableGeometry().contains(described)) {
     EXPECT_EQ(form->pos(), QPoint(262, 120));
   }
   EXPECT_EQ(form->size(), QSize(490, 490));

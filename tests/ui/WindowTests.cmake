@@ -64,3 +64,15 @@ function(polygcd_add_window_manager_test target)
   set_tests_properties(${target}.wayland.scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2"
     FIXTURES_REQUIRED Weston RESOURCE_LOCK WestonDisplay TIMEOUT 300)
 endfunction()
+
+# Runs the program also at a scale factor of 2, on the offscreen platform and
+# on Xvfb: every length of the form is then twice as many device pixels.
+function(polygcd_add_scaled_window_test target)
+  add_test(NAME ${target}.offscreen.scale2 COMMAND ${target})
+  set_tests_properties(${target}.offscreen.scale2 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2" TIMEOUT 300)
+  add_test(NAME ${target}.xvfb.scale2
+    COMMAND ${POLYGCD_XVFB} run ${POLYGCD_XVFB_DIR} $<TARGET_FILE:${target}>)
+  set_tests_properties(${target}.xvfb.scale2 PROPERTIES ENVIRONMENT "QT_SCALE_FACTOR=2"
+    FIXTURES_REQUIRED Xvfb RESOURCE_LOCK XvfbDisplay TIMEOUT 300)
+endfunction()
