@@ -1,7 +1,5 @@
 #include "History.h"
 
-#include "CSpin.h"
-
 #include <QApplication>
 #include <QTimer>
 #include <QUndoCommand>
