@@ -28,82 +28,71 @@ struct DecimalText {
   std::int64_t leadingExponent = 0;
 };
 
-bool IsDigit(char16_t c) {
+bool IsDigit(QChar c) {
   return c >= u'0' && c <= u'9';
+}
+
+// The end of the run of digits that starts at `i`.
+qsizetype SkipDigits(QStringView text, qsizetype i) {
+  while (i < text.size() && IsDigit(text[i]))
+    ++i;
+  return i;
 }
 
 // Large enough that no digit count of a text fits beside it, small enough
 // that adding a digit count cannot overflow.
 constexpr std::int64_t kExponentCap = std::int64_t{1} << 50;
 
-// Reads [+-] digits [.,] digits [(e|E) [+-] digits] with at least one digit
-// before the exponent; nothing else, not even a space inside.
 std::optional<DecimalText> ParseDecimal(QStringView text) {
+  const std::optional<TDecimalParts> parts = SplitDecimal(text);
+  if (!parts) {
+    return std::nullopt;
+  }
   DecimalText out;
   out.chars.reserve(static_cast<std::size_t>(text.size()));
-  qsizetype i = 0;
-  const qsizetype n = text.size();
-  const auto at = [&](qsizetype j) -> char16_t { return j < n ? text[j].unicode() : u'\0'; };
-
-  if (at(i) == u'+' || at(i) == u'-') {
-    if (at(i) == u'-') {
-      out.chars += '-';
-    }
-    ++i;
+  if (parts->sign == u"-") {
+    out.chars += '-';
   }
-
-  std::int64_t digits = 0;
-  std::int64_t integerDigits = 0;
-  std::optional<std::int64_t> firstNonZero;  // index among the mantissa's digits
-  const auto takeMantissaDigits = [&] {
-    for (; IsDigit(at(i)); ++i) {
-      if (at(i) != u'0' && !firstNonZero) {
-        firstNonZero = digits;
-      }
-      out.chars += static_cast<char>(at(i));
-      ++digits;
-    }
-  };
-  takeMantissaDigits();
-  integerDigits = digits;
-  if (at(i) == u'.' || at(i) == u',') {
+  out.chars += parts->integer.toLatin1().toStdString();
+  if (!parts->separator.isNull()) {
     out.chars += '.';
-    ++i;
-    takeMantissaDigits();
-  }
-  if (digits == 0) {
-    return std::nullopt;
+    out.chars += parts->fraction.toLatin1().toStdString();
   }
 
   std::int64_t exponent = 0;
-  if (at(i) == u'e' || at(i) == u'E') {
+  if (!parts->exponent.isEmpty()) {
     out.chars += 'e';
-    ++i;
-    bool negative = false;
-    if (at(i) == u'+' || at(i) == u'-') {
-      negative = at(i) == u'-';
-      if (negative) {
-        out.chars += '-';
-      }
-      ++i;
+    QStringView digits = parts->exponent.sliced(1);
+    const bool negative = digits.front() == u'-';
+    if (negative) {
+      out.chars += '-';
     }
-    if (!IsDigit(at(i))) {
-      return std::nullopt;
+    if (digits.front() == u'+' || negative) {
+      digits = digits.sliced(1);
     }
-    for (; IsDigit(at(i)); ++i) {
-      exponent = std::min(kExponentCap, exponent * 10 + (at(i) - u'0'));
-      out.chars += static_cast<char>(at(i));
+    for (const QChar digit : digits) {
+      exponent = std::min(kExponentCap, exponent * 10 + (digit.unicode() - u'0'));
     }
+    out.chars += digits.toLatin1().toStdString();
     if (negative) {
       exponent = -exponent;
     }
   }
-  if (i != n) {
-    return std::nullopt;
-  }
 
+  // The position of the first non-zero digit among the mantissa's digits.
+  const auto nonZero = [](QChar c) { return c != u'0'; };
+  const QStringView integer = parts->integer;
+  const QStringView fraction = parts->fraction;
+  const auto inInteger = std::find_if(integer.begin(), integer.end(), nonZero);
+  std::optional<std::int64_t> firstNonZero;
+  if (inInteger != integer.end()) {
+    firstNonZero = inInteger - integer.begin();
+  } else if (const auto inFraction = std::find_if(fraction.begin(), fraction.end(), nonZero);
+             inFraction != fraction.end()) {
+    firstNonZero = integer.size() + (inFraction - fraction.begin());
+  }
   if (firstNonZero) {
-    out.leadingExponent = integerDigits - 1 - *firstNonZero + exponent;
+    out.leadingExponent = integer.size() - 1 - *firstNonZero + exponent;
   }
   return out;
 }
@@ -120,6 +109,43 @@ constexpr int kPlainExponentMin = -5;
 constexpr int kPlainExponentEnd = 15;
 
 }  // namespace
+
+std::optional<TDecimalParts> SplitDecimal(QStringView text) {
+  TDecimalParts parts;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+    parts.sign = text.sliced(i++, 1);
+  }
+  const qsizetype integerEnd = SkipDigits(text, i);
+  parts.integer = text.sliced(i, integerEnd - i);
+  i = integerEnd;
+  if (i < n && (text[i] == u'.' || text[i] == u',')) {
+    parts.separator = text[i++];
+    const qsizetype fractionEnd = SkipDigits(text, i);
+    parts.fraction = text.sliced(i, fractionEnd - i);
+    i = fractionEnd;
+  }
+  if (parts.integer.isEmpty() && parts.fraction.isEmpty()) {
+    return std::nullopt;
+  }
+  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+    const qsizetype exponentStart = i++;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+      ++i;
+    }
+    const qsizetype digitsEnd = SkipDigits(text, i);
+    if (digitsEnd == i) {
+      return std::nullopt;
+    }
+    parts.exponent = text.sliced(exponentStart, digitsEnd - exponentStart);
+    i = digitsEnd;
+  }
+  if (i != n) {
+    return std::nullopt;
+  }
+  return parts;
+}
 
 double StrToFloatDef(const String& text, double def) {
   const std::optional<DecimalText> decimal = ParseDecimal(QStringView(text).trimmed());

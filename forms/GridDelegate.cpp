@@ -18,55 +18,6 @@ namespace {
 
 const QString kEllipsis = QStringLiteral("…");
 
-// A decimal number as StrToFloatDef reads it, cut into the parts a shortened
-// display keeps apart.
-struct NumberParts {
-  QStringView sign;
-  QStringView integer;   // digits before the separator
-  QChar separator;       // null when there is none
-  QStringView fraction;  // digits after it
-  QStringView exponent;  // "e-18" with its letter, or empty
-};
-
-bool IsDigit(QChar c) {
-  return c >= u'0' && c <= u'9';
-}
-
-std::optional<NumberParts> SplitNumber(QStringView text) {
-  NumberParts parts;
-  qsizetype i = 0;
-  const qsizetype n = text.size();
-  if (i < n && (text[i] == u'+' || text[i] == u'-'))
-    parts.sign = text.mid(i++, 1);
-  const qsizetype integerStart = i;
-  while (i < n && IsDigit(text[i]))
-    ++i;
-  parts.integer = text.mid(integerStart, i - integerStart);
-  if (i < n && (text[i] == u'.' || text[i] == u',')) {
-    parts.separator = text[i++];
-    const qsizetype fractionStart = i;
-    while (i < n && IsDigit(text[i]))
-      ++i;
-    parts.fraction = text.mid(fractionStart, i - fractionStart);
-  }
-  if (parts.integer.isEmpty() && parts.fraction.isEmpty())
-    return std::nullopt;
-  if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-    const qsizetype exponentStart = i++;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-      ++i;
-    const qsizetype digitsStart = i;
-    while (i < n && IsDigit(text[i]))
-      ++i;
-    if (i == digitsStart)
-      return std::nullopt;
-    parts.exponent = text.mid(exponentStart, i - exponentStart);
-  }
-  if (i != n)
-    return std::nullopt;
-  return parts;
-}
-
 // The longest start of `text` that fits `room` with "…" and `suffix` after
 // it, or the whole text with the suffix when that fits; at least `keep`
 // characters, or nothing. Each candidate is measured whole, as it is drawn.
@@ -134,7 +85,7 @@ String CellDisplayText(const String& text, const QFontMetrics& metrics, int room
   if (text.size() <= room + 1 && metrics.horizontalAdvance(text) <= room)
     return text;
   const QStringView trimmed = QStringView(text).trimmed();
-  const std::optional<NumberParts> parts = SplitNumber(trimmed);
+  const std::optional<TDecimalParts> parts = SplitDecimal(trimmed);
   if (!parts)
     return ElideRight(text, metrics, room);
   const qsizetype signDigit = parts->sign.size() + 1;

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QSpinBox>
 #include <QStringList>
 #include <QToolTip>
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <map>
 #include <utility>
 
+#include "Accessibility.h"
 #include "CSpin.h"
 #include "GridDelegate.h"
 #include "History.h"
@@ -52,8 +52,6 @@ QStringView CellText(QStringView line) {
 }
 
 }  // namespace
-
-#include "Accessibility.h"
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   PublishEvent("OnGrow", OnGrow);
@@ -275,12 +273,7 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
       const QString clip = QApplication::clipboard()->text();
       const QStringView text = WithoutTrailingEmptyLines(clip);
       if (text.contains(u'\n')) {
-        CommitEditor();
-        try {
-          PasteLines(text);
-        } catch (...) {
-          Application->HandleException();
-        }
+        PasteColumn(text);
       } else {
         PasteIntoEditor(editor, text);
       }
@@ -434,10 +427,15 @@ void TStringGrid::CopySelection() const {
 void TStringGrid::Paste() {
   if (!(options_ & goEditing))
     return;
-  CommitEditor();
   const QString clip = QApplication::clipboard()->text();
+  PasteColumn(WithoutTrailingEmptyLines(clip));
+}
+
+void TStringGrid::PasteColumn(QStringView text) {
+  CommitEditor();
+  // A paste that grows the table runs OnGrow; what escapes it is shown.
   try {
-    PasteLines(WithoutTrailingEmptyLines(clip));
+    PasteLines(text);
   } catch (...) {
     Application->HandleException();
   }

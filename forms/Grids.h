@@ -135,6 +135,8 @@ class TStringGrid : public QTableWidget, public TEventSource {
   QTableWidgetItem* FixedItem(int col, int row);
   void CopySelection() const;
   void Paste();
+  // Commits an open editor, then pastes `text` as PasteLines does.
+  void PasteColumn(QStringView text);
   void PasteLines(QStringView text);
   void PasteIntoEditor(QWidget* editor, QStringView text);
   void ClearSelected();

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <exception>
+#include <optional>
 
 using String = QString;
 
@@ -34,6 +36,19 @@ class ERangeError : public Exception {
  private:
   String text_;
 };
+
+// A decimal number in the one form the program reads, cut into its parts:
+// [+-] digits [.,] digits [(e|E) [+-] digits], ASCII digits, at least one of
+// them before the exponent, nothing else (not even a space). Empty views for
+// the parts the text does not have.
+struct TDecimalParts {
+  QStringView sign;      // "+" or "-"
+  QStringView integer;   // the digits before the separator
+  QChar separator;       // '.' or ',', null when there is none
+  QStringView fraction;  // the digits after it
+  QStringView exponent;  // "e-18", with its letter and sign
+};
+std::optional<TDecimalParts> SplitDecimal(QStringView text);
 
 // Reads a decimal number: surrounding white space, an optional sign, ASCII
 // digits with '.' or ',' as the decimal separator (either, whatever the
