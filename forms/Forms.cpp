@@ -10,8 +10,11 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QTranslator>
 #include <QVariant>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -26,6 +29,99 @@ struct LeftAtExit {
   std::unique_ptr<QApplication> platform;
 };
 LeftAtExit* volatile leftAtExit = nullptr;
+
+const Qt::WindowStates refusedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// A dialog on Wayland. A title bar's maximise button there (Qt's own
+// decoration draws one whatever the window's flags say) asks the compositor
+// before the window can refuse, and the compositor's grant has to be lived
+// with for a frame:
+// - weston grants maximise although the window's least and largest sizes
+//   are equal, and ends the client whose next frame is not of the maximised
+//   size: the user's typing would be lost with it. So from the request until
+//   the compositor lets go of the state, the window may take any size, even
+//   one smaller than the dialog (a screen at a scale factor may be).
+// - weston forgets a request to leave a state that it receives before the
+//   client's first frame in that state. So a granted state is refused once a
+//   frame of it has been drawn.
+class DialogOnWayland : public QObject {
+ public:
+  explicit DialogOnWayland(QWidget& form) : QObject(&form), form_(form) {
+    QWindow* window = form.windowHandle();
+    window->installEventFilter(this);
+    form.installEventFilter(this);
+    // Emitted within the request, before it reaches the compositor.
+    connect(window, &QWindow::windowStateChanged, this, &DialogOnWayland::Asked);
+    // A compositor may also ignore the request and answer nothing.
+    unanswered_.setSingleShot(true);
+    unanswered_.setInterval(3000);
+    connect(&unanswered_, &QTimer::timeout, this, [this] {
+      if (!granted_)
+        TakeBackSize();
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &form_) {
+      if (event->type() == QEvent::Paint && refuseAfterFrame_) {
+        // The frame is handed to the compositor right after the painting.
+        refuseAfterFrame_ = false;
+        QTimer::singleShot(0, this, &DialogOnWayland::Refuse);
+      }
+      return false;
+    }
+    // The compositor's states, as it configures the window, come as
+    // spontaneous state changes; the form sees each of them after this.
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+      const Qt::WindowStates states = form_.windowHandle()->windowStates();
+      if (states & refusedStates) {
+        refuseAfterFrame_ = true;
+        form_.update();
+      }
+      if (states & Qt::WindowMaximized)
+        granted_ = true;
+      else if (granted_)
+        TakeBackSize();
+    }
+    return false;
+  }
+
+ private:
+  void Asked(Qt::WindowState state) {
+    if (state != Qt::WindowMaximized || fixed_.isValid())
+      return;
+    least_ = form_.minimumSize();
+    fixed_ = form_.maximumSize();
+    form_.setMinimumSize(0, 0);
+    form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    unanswered_.start();
+  }
+
+  void Refuse() {
+    QWindow* window = form_.windowHandle();
+    if (window && (window->windowStates() & refusedStates))
+      window->setWindowStates(window->windowStates() & ~refusedStates);
+  }
+
+  void TakeBackSize() {
+    unanswered_.stop();
+    granted_ = false;
+    const QSize fixed = std::exchange(fixed_, QSize());
+    if (fixed.isValid()) {
+      form_.setMinimumSize(least_);
+      form_.setMaximumSize(fixed);
+    }
+  }
+
+  QWidget& form_;
+  // The least and the largest size while they are lifted; invalid otherwise.
+  QSize least_;
+  QSize fixed_;
+  bool granted_ = false;
+  bool refuseAfterFrame_ = false;
+  QTimer unanswered_;
+};
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -50,6 +146,10 @@ void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous())
     return;
+  if (borderStyle_ == bsDialog && !onWayland_ &&
+      QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    onWayland_ = new DialogOnWayland(*this);
+  }
   // Before the window is mapped: a window manager that honours the position
   // asked for then shows it on the screen from the start.
   placing_ = true;
@@ -61,10 +161,12 @@ void TForm::changeEvent(QEvent* event) {
   if (event->type() != QEvent::WindowStateChange || borderStyle_ != bsDialog)
     return;
   // A dialog's size is its layout; a maximised or full-screen one would only
-  // stand in a corner of the screen with its title bar gone.
-  const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-  if (windowState() & refused)
-    setWindowState(windowState() & ~refused);
+  // stand in a corner of the screen with its title bar gone. A state that a
+  // Wayland compositor granted is refused after a frame (DialogOnWayland).
+  if (onWayland_ && event->spontaneous())
+    return;
+  if (windowState() & refusedStates)
+    setWindowState(windowState() & ~refusedStates);
 }
 
 void TForm::moveEvent(QMoveEvent* event) {

@@ -45,7 +45,9 @@ class TForm : public QWidget {
 
   // bsDialog: a fixed-size window with a close button and no minimise or
   // maximise button. Where the title bar still offers maximise (Qt's own
-  // decorations on Wayland draw every button), the window refuses it.
+  // decorations on Wayland draw every button), the window refuses it, and
+  // on Wayland it takes the compositor's size meanwhile rather than be ended
+  // by a compositor that grants the state.
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style);
 
@@ -80,7 +82,8 @@ class TForm : public QWidget {
   // Shown, but the window manager's frame is not known yet.
   bool placing_ = false;
   QPoint placed_;
-  QSize framed_;  // the frame size last placed
+  QSize framed_;                  // the frame size last placed
+  QObject* onWayland_ = nullptr;  // a dialog's states on Wayland, see Forms.cpp
 };
 
 // A control whose events the form description can name. A control publishes

@@ -8,8 +8,9 @@
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev fonts-dejavu-core fonts-liberation2 qt6-wayland qt6-translations-l10n)
 # To build and run the tests (Xvfb gives the window tests a real X server,
 # openbox a window manager on it, weston a Wayland compositor; xprop from
-# x11-utils reads what the window manager says).
-TEST_PACKAGES=(googletest libgtest-dev xvfb openbox weston x11-utils)
+# x11-utils reads what the window manager says; xdotool clicks a title bar
+# and ImageMagick photographs the screen to find the window on it).
+TEST_PACKAGES=(googletest libgtest-dev xvfb openbox weston x11-utils python3 xdotool imagemagick)
 # The screen reader walk of the window (ctest -L a11y): Orca speaking into
 # speech-dispatcher on a private D-Bus session, keys sent by xdotool, and the
 # Russian locale for the walk in Russian.

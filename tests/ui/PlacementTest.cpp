@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <memory>
+#include <vector>
 
 #include "Main.h"
 
@@ -70,21 +73,37 @@ TEST_F(Placement, OpensAtItsPlaceOrWhollyOnTheScreen) {
   }
 }
 
-// Maximise and full screen, asked for by a title bar's button or a window
-// manager's key, leave the window as it is.
+// Maximise and full screen leave the window as it is, asked for by a window
+// manager's key (the widget's state) or by a title bar's button (the
+// window's state, as Qt's own decoration on Wayland asks). The window keeps
+// repainting meanwhile, as a blinking cursor makes it: a compositor that
+// grants maximise ends a client whose frame then has any other size.
 TEST_F(Placement, RefusesMaximisedAndFullScreen) {
-  if (OnWayland()) {
-    // Qt asks the compositor for the state before the window can refuse it,
-    // and acknowledges the compositor's maximised size with its own fixed
-    // one; weston ends a client that does so with a protocol error.
-    GTEST_SKIP() << "weston ends a fixed-size client that acknowledges maximised";
-  }
-  for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
-    form->setWindowState(state);
-    QTest::qWait(100);
-    EXPECT_FALSE(form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    EXPECT_EQ(form->size(), QSize(490, 490));
-    EXPECT_TRUE(form->isVisible());
+  QTimer repaint;
+  QObject::connect(&repaint, &QTimer::timeout, form.get(), [this] { form->update(); });
+  repaint.start(1);
+  const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+  // On X11 the window manager draws the title bar, and its button reaches the
+  // window as the window manager's request.
+  const std::vector<bool> routes = OnWayland() ? std::vector{false, true} : std::vector{false};
+  for (const bool titleBar : routes) {
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+      SCOPED_TRACE(::testing::Message() << (titleBar ? "title bar " : "window manager ") << state);
+      if (titleBar)
+        form->windowHandle()->setWindowStates(state);
+      else
+        form->setWindowState(state);
+      EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !(form->windowState() & refused) && form->size() == QSize(490, 490) &&
+               form->maximumSize() == QSize(490, 490);
+      }));
+      // Long enough for a compositor's answers and a few frames.
+      QTest::qWait(200);
+      EXPECT_FALSE(form->windowState() & refused);
+      EXPECT_FALSE(form->windowHandle()->windowStates() & refused);
+      EXPECT_EQ(form->size(), QSize(490, 490));
+      EXPECT_TRUE(form->isVisible());
+    }
   }
 }
 

@@ -26,8 +26,11 @@ case "$action" in
     mkdir -p "$dir/runtime"
     chmod 0700 "$dir/runtime"
     socket="polygcd-$$"
+    # No on-screen keyboard (weston's input method): it would rise over the
+    # window whenever a text field takes the focus.
+    printf '[input-method]\npath=\n' >"$dir/weston.ini"
     DISPLAY=":$(head -n1 "$dir/x/display")" XDG_RUNTIME_DIR="$dir/runtime" \
-      setsid weston --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
+      setsid weston --config="$dir/weston.ini" --backend=x11-backend.so --use-pixman --width=1280 --height=1024 --idle-time=0 \
       --socket="$socket" --log="$dir/log" </dev/null >"$dir/out" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 200); do

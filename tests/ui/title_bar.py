@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The window's title bar as a user meets it, with real clicks and keys.
+
+    title_bar.py wayland WESTON_DIR PROGRAM
+        on the compositor of tests/ui/weston.sh, with Qt's own title bar:
+        its maximise button leaves the window as it is and the program
+        running, and its close button ends the program;
+    title_bar.py openbox XVFB_DIR PROGRAM
+        under the window manager of tests/ui/xvfb.sh: a double click on the
+        title bar (openbox's way to maximise) leaves the window as it is, and
+        Alt+F4 ends the program.
+
+A degree is typed first, and the window's contents must show it unchanged
+after each refused maximise. Clicks and keys are sent by xdotool to the X
+server the compositor or the window manager runs on; the window is found on
+a screenshot of that server, by the window colour of the form.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FORM_COLOUR = bytes((239, 239, 239))  # Fusion's window colour
+FORM_WIDTH = 490
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+class Screen:
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True)
+
+    def point(self, x, y):
+        """Puts the pointer at (x, y). Weston on X11 moves its pointer by the
+        X pointer's steps, stopping at its edges: a step past the top left
+        corner brings both to (0, 0) first."""
+        self.xdotool("mousemove", 1279, 1023)
+        self.xdotool("mousemove", 0, 0)
+        self.xdotool("mousemove", x, y)
+        time.sleep(0.3)
+
+    def shot(self):
+        ppm = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                             env=self.env, check=True, capture_output=True).stdout
+        magic, size, _maxval, pixels = ppm.split(b"\n", 3)
+        assert magic == b"P6", magic
+        width, height = map(int, size.split())
+        return width, height, pixels
+
+    def form(self):
+        """The rows and columns in the form's colour: (left, top, right, bottom)
+        of the window's frame where the frame has that colour too (Qt's title
+        bar), or of the form where it has not (openbox's)."""
+        width, height, pixels = self.shot()
+        rows = []
+        left, right = width, -1
+        for y in range(height):
+            row = pixels[y * width * 3:(y + 1) * width * 3]
+            xs = [x for x in range(width) if row[3 * x:3 * x + 3] == FORM_COLOUR]
+            if len(xs) >= FORM_WIDTH * 8 // 10:
+                rows.append(y)
+                left, right = min(left, xs[0]), max(right, xs[-1])
+        if not rows:
+            return None
+        return left, rows[0], right, rows[-1]
+
+    def contents(self, box, skip_top):
+        """The pixels of the box, less its top skip_top rows."""
+        width, _height, pixels = self.shot()
+        left, top, right, bottom = box
+        return b"".join(pixels[(y * width + left) * 3:(y * width + right + 1) * 3]
+                        for y in range(top + skip_top, bottom + 1))
+
+
+def wait_for(what, condition, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("no " + what + " within %d s" % seconds)
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in ("wayland", "openbox"):
+        print(__doc__)
+        return 2
+    kind, server_dir, program = sys.argv[1:]
+    if kind == "wayland":
+        display_file = os.path.join(server_dir, "x", "display")
+        runner = [os.path.join(HERE, "weston.sh"), "run", server_dir, program]
+    else:
+        display_file = os.path.join(server_dir, "display")
+        runner = [os.path.join(HERE, "xvfb.sh"), "run", server_dir, program]
+    with open(display_file) as f:
+        screen = Screen(":" + f.readline().strip())
+
+    # Away from where the window may open: the compositor draws the pointer
+    # into the screenshots.
+    screen.point(1270, 1014)
+    app = subprocess.Popen(runner)
+    try:
+        box = wait_for("window", screen.form)
+        # Qt's title bar shares the form's colour; openbox's does not.
+        title = 0
+        if kind == "wayland":
+            title = 30
+        print("window at", box)
+        time.sleep(0.5)
+        # The focus starts in the first degree field: degree 2, three rows.
+        # The contents are compared with the focus in the table, where no
+        # caret blinks; the title bar is clicked with it back in the field,
+        # whose blinking caret keeps the window drawing new frames.
+        screen.xdotool("key", "--delay", "50", "ctrl+a", "2", "Tab")
+        time.sleep(0.5)
+        before = screen.contents(box, title)
+        screen.xdotool("key", "shift+Tab")
+
+        def unchanged(action):
+            time.sleep(1.5)
+            if app.poll() is not None:
+                fail("the program ended (exit code %d) after %s" % (app.returncode, action))
+            screen.point(1270, 1014)
+            now = screen.form()
+            if now != box:
+                fail("after %s the window is at %s, not %s" % (action, now, box))
+            screen.xdotool("key", "Tab")
+            time.sleep(0.5)
+            if screen.contents(box, title) != before:
+                fail("after %s the window's contents changed" % action)
+            screen.xdotool("key", "shift+Tab")
+            print("unchanged after", action)
+
+        left, top, right, _bottom = box
+        if kind == "wayland":
+            # Qt's title bar: 30 pixels high, buttons of 18 from the right
+            # edge, 8 from it, 5 apart: close, maximise, minimise.
+            for _ in range(2):
+                screen.point(right - 40, top + 15)
+                screen.xdotool("click", 1)
+                unchanged("a click on maximise")
+            screen.point(right - 17, top + 15)
+            screen.xdotool("click", 1)
+        else:
+            screen.point((left + right) // 2, top - 10)
+            screen.xdotool("click", "--repeat", 2, "--delay", 100, 1)
+            unchanged("a double click on the title bar")
+            screen.xdotool("key", "alt+F4")
+        wait_for("end of the program", lambda: app.poll() is not None, 5)
+        if app.returncode != 0:
+            fail("the program ended with exit code %d" % app.returncode)
+        print("closed")
+        return 0
+    finally:
+        if app.poll() is None:
+            app.kill()
+            app.wait()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
