@@ -3,15 +3,16 @@
 
     title_bar.py wayland WESTON_DIR PROGRAM
         on the compositor of tests/ui/weston.sh, with Qt's own title bar:
-        its maximise button leaves the window as it is and the program
-        running, and its close button ends the program;
+        a drag on the frame's corner and the maximise button leave the
+        window as it is and the program running, and its close button ends
+        the program;
     title_bar.py openbox XVFB_DIR PROGRAM
-        under the window manager of tests/ui/xvfb.sh: a double click on the
-        title bar (openbox's way to maximise) leaves the window as it is, and
-        Alt+F4 ends the program.
+        under the window manager of tests/ui/xvfb.sh: a drag on the frame's
+        corner and a double click on the title bar (openbox's way to
+        maximise) leave the window as it is, and Alt+F4 ends the program.
 
 A degree is typed first, and the window's contents must show it unchanged
-after each refused maximise. Clicks and keys are sent by xdotool to the X
+after each of these. Clicks and keys are sent by xdotool to the X
 server the compositor or the window manager runs on; the window is found on
 a screenshot of that server, by the window colour of the form.
 """
@@ -72,12 +73,13 @@ class Screen:
             return None
         return left, rows[0], right, rows[-1]
 
-    def contents(self, box, skip_top):
-        """The pixels of the box, less its top skip_top rows."""
+    def contents(self, box, frame):
+        """The pixels of the box within the frame's margins (left, top,
+        right, bottom)."""
         width, _height, pixels = self.shot()
-        left, top, right, bottom = box
+        left, top, right, bottom = (a + b for a, b in zip(box, frame))
         return b"".join(pixels[(y * width + left) * 3:(y * width + right + 1) * 3]
-                        for y in range(top + skip_top, bottom + 1))
+                        for y in range(top, bottom + 1))
 
 
 def wait_for(what, condition, seconds=10):
@@ -110,10 +112,10 @@ def main():
     app = subprocess.Popen(runner)
     try:
         box = wait_for("window", screen.form)
-        # Qt's title bar shares the form's colour; openbox's does not.
-        title = 0
-        if kind == "wayland":
-            title = 30
+        # Qt's frame shares the form's colour, openbox's does not: Qt's title
+        # bar of 30 pixels and its borders of 3, which the compositor draws a
+        # pointer's hover into, are left out of what must stay the same.
+        frame = (3, 30, -3, -3) if kind == "wayland" else (0, 0, 0, 0)
         print("window at", box)
         time.sleep(0.5)
         # The focus starts in the first degree field: degree 2, three rows.
@@ -122,7 +124,7 @@ def main():
         # whose blinking caret keeps the window drawing new frames.
         screen.xdotool("key", "--delay", "50", "ctrl+a", "2", "Tab")
         time.sleep(0.5)
-        before = screen.contents(box, title)
+        before = screen.contents(box, frame)
         screen.xdotool("key", "shift+Tab")
 
         def unchanged(action):
@@ -135,12 +137,26 @@ def main():
                 fail("after %s the window is at %s, not %s" % (action, now, box))
             screen.xdotool("key", "Tab")
             time.sleep(0.5)
-            if screen.contents(box, title) != before:
+            if screen.contents(box, frame) != before:
                 fail("after %s the window's contents changed" % action)
             screen.xdotool("key", "shift+Tab")
             print("unchanged after", action)
 
-        left, top, right, _bottom = box
+        left, top, right, bottom = box
+
+        def drag(x, y, dx, dy):
+            screen.point(x, y)
+            screen.xdotool("mousedown", 1)
+            for step in range(1, 6):
+                screen.xdotool("mousemove", x + dx * step // 5, y + dy * step // 5)
+                time.sleep(0.05)
+            screen.xdotool("mouseup", 1)
+
+        # The frame's bottom right corner, pulled outwards; Qt's frame there
+        # is the window's own outermost pixel, openbox's lies just outside.
+        corner = 0 if kind == "wayland" else 1
+        drag(right + corner, bottom + corner, 100, 100)
+        unchanged("a drag on the frame's corner")
         if kind == "wayland":
             # Qt's title bar: 30 pixels high, buttons of 18 from the right
             # edge, 8 from it, 5 apart: close, maximise, minimise.
