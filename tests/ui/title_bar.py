@@ -106,12 +106,16 @@ def main():
     with open(display_file) as f:
         screen = Screen(":" + f.readline().strip())
 
-    # Away from where the window may open: the compositor draws the pointer
-    # into the screenshots.
-    screen.point(1270, 1014)
     app = subprocess.Popen(runner)
     try:
         box = wait_for("window", screen.form)
+        # The compositor draws the pointer into the screenshots, and the form
+        # would show its hover: the pointer waits in the screen's corner
+        # farthest from the window (below the panel at the top), never over it.
+        centre_x, centre_y = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+        away = max(((x, y) for x in (10, 1270) for y in (40, 1014)),
+                   key=lambda p: abs(p[0] - centre_x) + abs(p[1] - centre_y))
+        screen.point(*away)
         # Qt's frame shares the form's colour, openbox's does not: Qt's title
         # bar of 30 pixels and its borders of 3, which the compositor draws a
         # pointer's hover into, are left out of what must stay the same.
@@ -131,7 +135,7 @@ def main():
             time.sleep(1.5)
             if app.poll() is not None:
                 fail("the program ended (exit code %d) after %s" % (app.returncode, action))
-            screen.point(1270, 1014)
+            screen.point(*away)
             now = screen.form()
             if now != box:
                 fail("after %s the window is at %s, not %s" % (action, now, box))
