@@ -8,8 +8,9 @@
         the program;
     title_bar.py openbox XVFB_DIR PROGRAM
         under the window manager of tests/ui/xvfb.sh: a drag on the frame's
-        corner and a double click on the title bar (openbox's way to
-        maximise) leave the window as it is, and Alt+F4 ends the program.
+        corner, a double click on the title bar (openbox's way to maximise)
+        and its maximise button leave the window as it is, and Alt+F4 ends
+        the program.
 
 A degree is typed first, and the window's contents must show it unchanged
 after each of these. Clicks and keys are sent by xdotool to the X
@@ -174,6 +175,12 @@ def main():
             screen.point((left + right) // 2, top - 10)
             screen.xdotool("click", "--repeat", 2, "--delay", 100, 1)
             unchanged("a double click on the title bar")
+            # openbox draws its maximise button also where the window does
+            # not allow the action: the second of three buttons of 12 pixels,
+            # 16 apart, whose last ends 4 pixels before the frame's right edge.
+            screen.point(right - 25, top - 10)
+            screen.xdotool("click", 1)
+            unchanged("a click on maximise")
             screen.xdotool("key", "alt+F4")
         wait_for("end of the program", lambda: app.poll() is not None, 5)
         if app.returncode != 0:
