@@ -14,7 +14,6 @@
 #include <QTranslator>
 #include <QVariant>
 #include <QWindow>
-#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -89,10 +88,10 @@ class DialogOnWayland : public QObject {
 
  private:
   void Asked(Qt::WindowState state) {
-    if (state != Qt::WindowMaximized || fixed_.isValid())
+    if (state != Qt::WindowMaximized || largest_.isValid())
       return;
     least_ = form_.minimumSize();
-    fixed_ = form_.maximumSize();
+    largest_ = form_.maximumSize();
     form_.setMinimumSize(0, 0);
     form_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     unanswered_.start();
@@ -107,17 +106,17 @@ class DialogOnWayland : public QObject {
   void TakeBackSize() {
     unanswered_.stop();
     granted_ = false;
-    const QSize fixed = std::exchange(fixed_, QSize());
-    if (fixed.isValid()) {
+    const QSize largest = std::exchange(largest_, QSize());
+    if (largest.isValid()) {
       form_.setMinimumSize(least_);
-      form_.setMaximumSize(fixed);
+      form_.setMaximumSize(largest);
     }
   }
 
   QWidget& form_;
   // The least and the largest size while they are lifted; invalid otherwise.
   QSize least_;
-  QSize fixed_;
+  QSize largest_;
   bool granted_ = false;
   bool refuseAfterFrame_ = false;
   QTimer unanswered_;
