@@ -2,9 +2,11 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QMetaMethod>
@@ -347,12 +349,19 @@ void TApplication::Initialize() {
     else
       delete translator;
   }
-  // The program's icon is its resource MAINICON, when it has one. Read as an
-  // image: an icon made from a file name would first look its name up in the
-  // MIME database, which costs more than the whole image.
-  const QPixmap icon(QStringLiteral(":/MAINICON"));
-  if (!icon.isNull())
-    QApplication::setWindowIcon(QIcon(icon));
+  // The program's icon is its resource MAINICON, an XPM image, when it has
+  // one. Read as an image: an icon made from a file name would first look its
+  // name up in the MIME database, which costs more than the whole image. The
+  // format is named, not detected: detection loads every image plugin that is
+  // installed, with its libraries, to ask it whether it knows the data.
+  const QString iconResource = QStringLiteral(":/MAINICON");
+  if (QFile::exists(iconResource)) {
+    QImageReader reader(iconResource, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
+    if (!icon.isNull())
+      QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+  }
 }
 
 void TApplication::AddForm(TForm* form) {

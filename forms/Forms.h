@@ -124,7 +124,7 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   // Starts the platform unless it is already running (a test may have
-  // started it) and gives the program its icon, the resource MAINICON.
+  // started it) and gives the program its icon, the resource MAINICON (XPM).
   virtual void Initialize();
 
   // Creates a form of class F into *reference; the first form created is the

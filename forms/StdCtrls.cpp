@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
@@ -9,9 +10,17 @@
 
 namespace {
 
+// A frame's style, changed in two ways.
 // Some styles (Qt's Windows style) indent a frame's caption by a fixed margin
 // and cut a caption longer than the room that leaves at the frame's right
 // edge; such a caption is moved left just far enough to show whole.
+// Fusion draws the frame by stretching a translucent picture over the whole
+// box. Qt's raster engine hands each such fill of more than 95 rows to its
+// thread pool and waits for it, after reading the picture through every image
+// plugin installed: the larger part of the window's first paint. Here its
+// outline is drawn instead, in the colour that the picture's grey gives over
+// the box's background and where the picture puts it; left out are the inner
+// shade and the tint of the inside, a few per cent darker than the background.
 class TCaptionStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -25,6 +34,33 @@ class TCaptionStyle : public QProxyStyle {
         rect.translate(-std::min(overflow, rect.left() - option->rect.left()), 0);
     }
     return rect;
+  }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    const QBrush background = option->palette.window();
+    if (element != PE_FrameGroupBox || baseStyle()->name() != QLatin1String("fusion") ||
+        background.style() != Qt::SolidPattern) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    // Fusion's frame starts 3 px below the caption's line.
+    const auto* box = qobject_cast<const QGroupBox*>(widget);
+    const bool captioned = !box || box->isCheckable() || !box->title().isEmpty();
+    const int captionLine = captioned
+                                ? std::max(baseStyle()->pixelMetric(PM_ExclusiveIndicatorHeight),
+                                           option->fontMetrics.height())
+                                : 0;
+    // The picture's outline is grey 117 at an opacity of 50/255, one pixel in
+    // from its left and top edges and on its right and bottom ones.
+    const QColor under = background.color();
+    const auto over = [](int channel) { return (channel * (255 - 50) + 117 * 50 + 127) / 255; };
+    const QColor outline(over(under.red()), over(under.green()), over(under.blue()));
+    const QRect edge = option->rect.adjusted(1, captionLine + 3 + 1, 0, 0);
+    painter->fillRect(QRect(edge.left(), edge.top(), edge.width(), 1), outline);
+    painter->fillRect(QRect(edge.left(), edge.bottom(), edge.width(), 1), outline);
+    painter->fillRect(QRect(edge.left(), edge.top(), 1, edge.height()), outline);
+    painter->fillRect(QRect(edge.right(), edge.top(), 1, edge.height()), outline);
   }
 };
 

@@ -156,6 +156,42 @@ TEST_P(Look, EveryCaptionShowsWhole) {
   }
 }
 
+// Every frame is drawn: its left, right, bottom and top edges each stand out
+// from the frame's own background.
+TEST_P(Look, EveryFrameIsDrawnAroundItsControls) {
+  for (TGroupBox* box : {form->GroupBox1, form->GroupBox2, form->GroupBox3}) {
+    SCOPED_TRACE(box->Caption().toStdString());
+    const QImage shown = box->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QColor background = box->palette().color(QPalette::Window);
+    // Whether a line shows anywhere along the run of points from `from`
+    // in steps of `step`, `count` points long.
+    const auto lineAcross = [&](QPoint from, QPoint step, int count) {
+      for (int i = 0; i < count; ++i) {
+        const QPoint at = from + i * step;
+        if (Contrast(shown.pixelColor((QPointF(at) * ratio).toPoint()), background) > 1.1)
+          return true;
+      }
+      return false;
+    };
+    const int middle = box->height() / 2;
+    EXPECT_TRUE(lineAcross({0, middle}, {1, 0}, 3)) << "left edge";
+    EXPECT_TRUE(lineAcross({box->width() - 1, middle}, {-1, 0}, 3)) << "right edge";
+    EXPECT_TRUE(lineAcross({8, box->height() - 1}, {0, -1}, 3)) << "bottom edge";
+    // The top edge, beside the caption (a style may run it through the
+    // caption's line), where the caption leaves room for it.
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label =
+        box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    if (label.right() + 3 < box->width() - 3) {
+      EXPECT_TRUE(lineAcross({label.right() + 3, 0}, {0, 1}, form->SpinDegree1->y())) << "top edge";
+    }
+  }
+}
+
 TEST_P(Look, OnlyTheFocusedTableHighlightsItsCurrentCell) {
   TStringGrid* grids[] = {form->StringGrid1, form->StringGrid2, form->StringGrid3};
   const QColor text = form->palette().color(QPalette::Text);
