@@ -5,6 +5,10 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 ::testing::AssertionResult ShowActive(QWidget& window) {
   window.show();
@@ -47,32 +51,79 @@ class UpdateRequests : public QObject {
 
 }  // namespace
 
-void SettleFrames(QWidget* window) {
-  if (!window || QGuiApplication::platformName() != "wayland" || !window->isVisible())
-    return;
-  QWindow* handle = window->windowHandle();
-  if (!handle)
-    return;
+namespace {
+
+// The windows that are to settle: `window` and every other window shown, as
+// a tooltip, a menu or a message box goes with the window it belongs to, or
+// when the window it belongs to stops being the active one.
+std::vector<QPointer<QWidget>> ShownWindows(QWidget* window) {
+  std::vector<QPointer<QWidget>> shown;
+  if (window && window->isVisible() && window->windowHandle())
+    shown.emplace_back(window);
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other != window && other->isVisible() && other->windowHandle())
+      shown.emplace_back(other);
+  }
+  return shown;
+}
+
+// Settles the frames of `windows`; returns those whose drawing it stopped.
+std::vector<QPointer<QWidget>> Settle(const std::vector<QPointer<QWidget>>& windows) {
+  std::vector<QPointer<QWidget>> stopped;
+  if (QGuiApplication::platformName() != "wayland")
+    return stopped;
   // Nothing is drawn from here on, so no new frame callback goes out.
-  window->setUpdatesEnabled(false);
+  for (const QPointer<QWidget>& window : windows) {
+    if (window && window->updatesEnabled()) {
+      window->setUpdatesEnabled(false);
+      stopped.push_back(window);
+    }
+  }
   // A callback that has come back queues the delivery of a pending update,
   // and that delivery does not look whether a newer callback is on its way:
   // what is queued goes first.
   QTest::qWait(20);
-  // Now the update requested comes through once no callback is on its way:
-  // at once, or when the one still out comes back and has been handled.
-  UpdateRequests requests;
-  handle->installEventFilter(&requests);
-  handle->requestUpdate();
-  (void)QTest::qWaitFor([&] { return requests.count > 0; }, 5000);
-  handle->removeEventFilter(&requests);
+  // Now the update requested of each comes through once no callback of it is
+  // on its way: at once, or when the one still out comes back and has been
+  // handled.
+  std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<UpdateRequests>>> waits;
+  for (const QPointer<QWidget>& window : windows) {
+    if (!window || !window->windowHandle())
+      continue;
+    auto requests = std::make_unique<UpdateRequests>();
+    window->windowHandle()->installEventFilter(requests.get());
+    window->windowHandle()->requestUpdate();
+    waits.emplace_back(window->windowHandle(), std::move(requests));
+  }
+  (void)QTest::qWaitFor(
+      [&] {
+        return std::all_of(waits.begin(), waits.end(),
+                           [](const auto& wait) { return !wait.first || wait.second->count > 0; });
+      },
+      5000);
+  for (auto& [handle, requests] : waits) {
+    if (handle)
+      handle->removeEventFilter(requests.get());
+  }
+  return stopped;
+}
+
+}  // namespace
+
+// The other windows draw again; what that asks for is drawn when events are
+// next handled, which a window about to go leaves no time for.
+void SettleFrames(QWidget* window) {
+  for (const QPointer<QWidget>& shown : Settle(ShownWindows(window))) {
+    if (shown && shown != window)
+      shown->setUpdatesEnabled(true);
+  }
 }
 
 void HideSettled(QWidget* window, const std::function<void()>& hide) {
-  const QPointer<QWidget> guard(window);
-  const bool updates = window && window->updatesEnabled();
-  SettleFrames(window);
+  const std::vector<QPointer<QWidget>> stopped = Settle(ShownWindows(window));
   hide();
-  if (guard && updates)
-    guard->setUpdatesEnabled(true);
+  for (const QPointer<QWidget>& shown : stopped) {
+    if (shown)
+      shown->setUpdatesEnabled(true);
+  }
 }

@@ -18,10 +18,13 @@ class QWidget;
 // Assertion `proxy->refcount > 0' failed"), the more often the busier the
 // machine. This stops the window's drawing (its updates are left off, for a
 // window about to be destroyed) and returns once no callback of it is on
-// its way: the window then goes safely. Nothing on other platforms.
+// its way: the window then goes safely. Every other window shown settles
+// with it, as a tooltip or a message box goes with the window it belongs
+// to or when that window stops being the active one; their drawing is
+// turned on again. Nothing on other platforms.
 void SettleFrames(QWidget* window);
 
 // Runs `hide`, which is to hide `window` (a click on a menu's command, the
-// key that closes a dialog), once the window's frames have settled, and
-// turns the window's updates back on: it may be shown again.
+// key that closes a dialog), once the frames of every window shown have
+// settled, and turns their updates back on: they may be shown again.
 void HideSettled(QWidget* window, const std::function<void()>& hide);
