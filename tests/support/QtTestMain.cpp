@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <csignal>
+#include <memory>
 
 #include "Platform.h"
 
 namespace {
+
+TPlatform* leftAtExit = nullptr;
 
 // An abort inside a library (libwayland's assertions) says where it came
 // from: the stack of the thread that aborted, as the C library can tell it.
@@ -29,7 +33,16 @@ int main(int argc, char** argv) {
   void* frame[1];
   (void)backtrace(frame, 1);
   std::signal(SIGABRT, PrintStackAndAbort);
-  TPlatform app(argc, argv);
+  auto platform = std::make_unique<TPlatform>(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Qt 6.4's Wayland client can hang in its display's destructor, joining
+  // its frame-event thread, which waits in libwayland for a read that the
+  // main event thread prepared and left when it stopped (1 run in 40 on a
+  // busy machine). There the platform is left to the end of the process, as
+  // the program leaves it, kept reachable so that a leak checker does not
+  // count it.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    leftAtExit = platform.release();
+  return result;
 }
