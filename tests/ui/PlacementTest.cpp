@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ActiveWindow.h"
 #include "Main.h"
 
 namespace {
@@ -67,6 +68,7 @@ class Placement : public ::testing::Test {
     }
     area = form->screen()->availableGeometry();
   }
+  void TearDown() override { SettleFrames(form.get()); }
 
   // The window with its frame as the window manager has it now (the
   // widget's frameGeometry() keeps margins from its last move or resize).
