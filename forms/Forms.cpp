@@ -398,15 +398,13 @@ void TApplication::Run() {
 }
 
 void TApplication::ShutDown() {
-  // The program shuts down: its forms first, then the platform. Qt 6.4's
-  // Wayland client can hang in its display's destructor, joining an event
-  // thread that waits for a reader already gone (seen on a busy machine):
-  // there the platform is left to the end of the process, as ~TApplication
-  // leaves what Run did not close; the windows are gone by then, and the
-  // program has nothing left to write.
+  // The program shuts down: its forms first, then the platform, unless it is
+  // to be left to the end of the process, as ~TApplication leaves what Run
+  // did not close; the windows are gone by then, and the program has nothing
+  // left to write.
   mainForm_ = nullptr;
   forms_.clear();
-  if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+  if (TPlatform::EndsBeforeTheProcess())
     platform_.reset();
 }
 

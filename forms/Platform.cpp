@@ -14,3 +14,7 @@ bool TPlatform::notify(QObject* receiver, QEvent* event) {
     return false;
   }
 }
+
+bool TPlatform::EndsBeforeTheProcess() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}

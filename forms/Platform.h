@@ -12,4 +12,11 @@ class TPlatform : public QApplication {
  public:
   TPlatform(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Whether the running platform may be destroyed before the process ends.
+  // Not on Wayland: Qt 6.4's client can hang in its display's destructor,
+  // joining its frame-event thread, which waits in libwayland for a read
+  // that the main event thread prepared and left when it stopped (seen on a
+  // busy machine). There the platform is left to the end of the process.
+  static bool EndsBeforeTheProcess();
 };

@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
-#include <memory>
-#include <utility>
 #include <vector>
 
 ::testing::AssertionResult ShowActive(QWidget& window) {
@@ -36,47 +35,36 @@
 
 namespace {
 
-// Counts the update requests that reach a window.
+// Notes the windows that an update request has reached.
 class UpdateRequests : public QObject {
  public:
-  int count = 0;
+  QSet<QObject*> reached;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::UpdateRequest)
-      ++count;
+      reached.insert(watched);
     return QObject::eventFilter(watched, event);
   }
 };
 
-}  // namespace
-
-namespace {
-
-// The windows that are to settle: `window` and every other window shown, as
+// Settles the frames of every window shown, not only of the one that goes:
 // a tooltip, a menu or a message box goes with the window it belongs to, or
-// when the window it belongs to stops being the active one.
-std::vector<QPointer<QWidget>> ShownWindows(QWidget* window) {
-  std::vector<QPointer<QWidget>> shown;
-  if (window && window->isVisible() && window->windowHandle())
-    shown.emplace_back(window);
-  for (QWidget* other : QApplication::topLevelWidgets()) {
-    if (other != window && other->isVisible() && other->windowHandle())
-      shown.emplace_back(other);
-  }
-  return shown;
-}
-
-// Settles the frames of `windows`; returns those whose drawing it stopped.
-std::vector<QPointer<QWidget>> Settle(const std::vector<QPointer<QWidget>>& windows) {
+// when that window stops being the active one. Returns the windows whose
+// drawing it stopped.
+std::vector<QPointer<QWidget>> SettleShownWindows() {
   std::vector<QPointer<QWidget>> stopped;
   if (QGuiApplication::platformName() != "wayland")
     return stopped;
   // Nothing is drawn from here on, so no new frame callback goes out.
-  for (const QPointer<QWidget>& window : windows) {
-    if (window && window->updatesEnabled()) {
+  std::vector<QPointer<QWindow>> handles;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || !window->windowHandle())
+      continue;
+    handles.emplace_back(window->windowHandle());
+    if (window->updatesEnabled()) {
       window->setUpdatesEnabled(false);
-      stopped.push_back(window);
+      stopped.emplace_back(window);
     }
   }
   // A callback that has come back queues the delivery of a pending update,
@@ -86,24 +74,23 @@ std::vector<QPointer<QWidget>> Settle(const std::vector<QPointer<QWidget>>& wind
   // Now the update requested of each comes through once no callback of it is
   // on its way: at once, or when the one still out comes back and has been
   // handled.
-  std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<UpdateRequests>>> waits;
-  for (const QPointer<QWidget>& window : windows) {
-    if (!window || !window->windowHandle())
+  UpdateRequests requests;
+  for (const QPointer<QWindow>& handle : handles) {
+    if (!handle)
       continue;
-    auto requests = std::make_unique<UpdateRequests>();
-    window->windowHandle()->installEventFilter(requests.get());
-    window->windowHandle()->requestUpdate();
-    waits.emplace_back(window->windowHandle(), std::move(requests));
+    handle->installEventFilter(&requests);
+    handle->requestUpdate();
   }
   (void)QTest::qWaitFor(
       [&] {
-        return std::all_of(waits.begin(), waits.end(),
-                           [](const auto& wait) { return !wait.first || wait.second->count > 0; });
+        return std::all_of(handles.begin(), handles.end(), [&](const QPointer<QWindow>& handle) {
+          return !handle || requests.reached.contains(handle.data());
+        });
       },
       5000);
-  for (auto& [handle, requests] : waits) {
+  for (const QPointer<QWindow>& handle : handles) {
     if (handle)
-      handle->removeEventFilter(requests.get());
+      handle->removeEventFilter(&requests);
   }
   return stopped;
 }
@@ -113,14 +100,14 @@ std::vector<QPointer<QWidget>> Settle(const std::vector<QPointer<QWidget>>& wind
 // The other windows draw again; what that asks for is drawn when events are
 // next handled, which a window about to go leaves no time for.
 void SettleFrames(QWidget* window) {
-  for (const QPointer<QWidget>& shown : Settle(ShownWindows(window))) {
+  for (const QPointer<QWidget>& shown : SettleShownWindows()) {
     if (shown && shown != window)
       shown->setUpdatesEnabled(true);
   }
 }
 
-void HideSettled(QWidget* window, const std::function<void()>& hide) {
-  const std::vector<QPointer<QWidget>> stopped = Settle(ShownWindows(window));
+void HideSettled(QWidget*, const std::function<void()>& hide) {
+  const std::vector<QPointer<QWidget>> stopped = SettleShownWindows();
   hide();
   for (const QPointer<QWidget>& shown : stopped) {
     if (shown)

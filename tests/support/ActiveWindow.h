@@ -25,6 +25,7 @@ class QWidget;
 void SettleFrames(QWidget* window);
 
 // Runs `hide`, which is to hide `window` (a click on a menu's command, the
-// key that closes a dialog), once the frames of every window shown have
-// settled, and turns their updates back on: they may be shown again.
+// key that closes a dialog), once the frames of every window shown, `window`
+// among them, have settled, and turns their updates back on: they may be
+// shown again.
 void HideSettled(QWidget* window, const std::function<void()>& hide);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
 #include <csignal>
 #include <memory>
 
@@ -36,13 +35,9 @@ int main(int argc, char** argv) {
   auto platform = std::make_unique<TPlatform>(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  // Qt 6.4's Wayland client can hang in its display's destructor, joining
-  // its frame-event thread, which waits in libwayland for a read that the
-  // main event thread prepared and left when it stopped (1 run in 40 on a
-  // busy machine). There the platform is left to the end of the process, as
-  // the program leaves it, kept reachable so that a leak checker does not
-  // count it.
-  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+  // Where the program leaves its platform to the end of the process, its
+  // tests do too, kept reachable so that a leak checker does not count it.
+  if (!TPlatform::EndsBeforeTheProcess())
     leftAtExit = platform.release();
   return result;
 }
