@@ -1,7 +1,6 @@
 #include "Main.h"
 
 #include <cfenv>
-#include <limits>
 
 #include "Accessibility.h"
 #include "SysUtils.h"
@@ -36,7 +35,11 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   Table1 = new TCoefficientTable(GroupBox1, SpinDegree1, StringGrid1);
   Table2 = new TCoefficientTable(GroupBox2, SpinDegree2, StringGrid2);
   Table3 = new TCoefficientTable(GroupBox3, SpinDegree3, StringGrid3);
-  Note = new TNumericalNote(Label4, {StringGrid1, StringGrid2});
+  Calculation = new TCalculation(this, [this](Polynom& a, Polynom& b) {
+    ReadPolynom(Table1, StringGrid1, a);
+    ReadPolynom(Table2, StringGrid2, b);
+  });
+  Note = new TNumericalNote(Label4, Calculation);
 
   StartTable(StringGrid1);
   SpinDegree1Change(nullptr);
@@ -44,6 +47,8 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   SpinDegree2Change(nullptr);
   StartTable(StringGrid3);
   SpinDegree3Change(nullptr);
+  for (TStringGrid* input : {StringGrid1, StringGrid2})
+    connect(input, &TStringGrid::CellsChanged, Calculation, &TCalculation::TablesChanged);
 }
 
 // Poly2, then Poly1, then the window with its controls.
@@ -91,24 +96,11 @@ void TForm1::Button1Click(TObject*) {
   constexpr int kFailures = FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO;
   std::feclearexcept(kFailures);
   const Polynom result = Gcd(Poly1, Poly2);
-  if (const int failures = std::fetestexcept(kFailures)) {
-    const String what =
-        failures & FE_OVERFLOW
-            ? String(
-                  "в расчёте возникло переполнение (промежуточное число превысило по модулю "
-                  "%1)")
-                  .arg(FloatToStr(std::numeric_limits<double>::max()))
-        : failures & FE_INVALID ? String("в расчёте получилось неопределённое значение")
-                                : String("в расчёте встретилось деление на ноль");
-    throw Exception(String("Наибольший общий делитель не вычислен: %1. Прежний результат "
-                           "оставлен без изменений.")
-                        .arg(what));
-  }
+  if (const int failures = std::fetestexcept(kFailures))
+    throw Exception(TCalculation::GcdFailureMessage(failures));
   SpinDegree3->SetValue(static_cast<int>(result.GetCoeffs().size()) - 1);
   ShowPolynom(StringGrid3, result);
-  Note->Update(
-      Poly1, Poly2, result,
-      NumericalGcdDialog ? NumericalGcdDialog->Tolerance() : TNumericalGcdDialog::DefaultTolerance);
+  Calculation->SetExact(Poly1, Poly2, result);
   // The focus stays on the button; a screen reader tells the result there,
   // and how many coefficients were read as 0 without being numbers.
   String spoken = Table3->Spoken();
@@ -124,12 +116,7 @@ void TForm1::Button1Click(TObject*) {
 // One dialog, which follows the tables while it is open.
 void TForm1::Button2Click(TObject*) {
   if (!NumericalGcdDialog) {
-    NumericalGcdDialog = new TNumericalGcdDialog(this,
-                                                 [this](Polynom& a, Polynom& b) {
-                                                   ReadPolynom(Table1, StringGrid1, a);
-                                                   ReadPolynom(Table2, StringGrid2, b);
-                                                 },
-                                                 {StringGrid1, StringGrid2});
+    NumericalGcdDialog = new TNumericalGcdDialog(this, Calculation);
   }
   NumericalGcdDialog->ShowOnTop();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CSpin.h"
+#include "Calculation.h"
 #include "CoefficientTable.h"
 #include "Forms.h"
 #include "Grids.h"
@@ -36,8 +37,10 @@ class TForm1 : public TForm, public Ui::TForm1 {
   TCoefficientTable* Table1 = nullptr;
   TCoefficientTable* Table2 = nullptr;
   TCoefficientTable* Table3 = nullptr;
-  // The numerical divisor: the note beside the buttons, and the dialog,
-  // made when first asked for.
+  // What the window computes, beside the result table: the numerical
+  // divisor for the note beside the buttons and for the dialog, made when
+  // first asked for.
+  TCalculation* Calculation = nullptr;
   TNumericalNote* Note = nullptr;
   TNumericalGcdDialog* NumericalGcdDialog = nullptr;
 

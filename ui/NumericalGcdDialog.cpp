@@ -1,14 +1,10 @@
 #include "NumericalGcdDialog.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QPushButton>
 #include <QStyle>
-#include <cmath>
-#include <limits>
 
 #include "Accessibility.h"
-#include "Forms.h"
 #include "GridDelegate.h"
 
 namespace {
@@ -16,35 +12,20 @@ namespace {
 // How many coefficients the spoken result names before it gives their count.
 constexpr int kSpoken = 5;
 
-String Why(const NumericalGcdError& e) {
-  switch (e.GetReason()) {
-    case NumericalGcdError::Reason::NonFiniteOperand:
-      return "в многочлене встретилось бесконечное или неопределённое значение";
-    case NumericalGcdError::Reason::InvalidTolerance:
-      return "точность не является конечным неотрицательным числом";
-    case NumericalGcdError::Reason::Overflow:
-      break;
-  }
-  return String("коэффициенты делителя со старшим коэффициентом 1 превышают по модулю %1")
-      .arg(FloatToStr(std::numeric_limits<double>::max()));
+// Text in the colour of the cells' marks.
+void ShowMarked(QLabel* label, const String& text) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, TCellDelegate::MarkColor(palette));
+  label->setPalette(palette);
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
 }
 
 }  // namespace
 
-String ShortFloat(double value, int digits) {
-  if (std::isnan(value))
-    return "не число";
-  if (std::isinf(value))
-    return "переполнение";
-  // Rounded in the C locale both ways, then written in the user's.
-  return FloatToStr(String::number(value, 'g', digits).toDouble());
-}
-
-TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
-                                         std::initializer_list<TStringGrid*> inputs)
-    : QDialog(parent), read_(std::move(read)), pending_(this) {
+TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculation)
+    : QDialog(parent), calculation_(calculation) {
   setupUi(this);
-  pending_.setObjectName("RecomputeTimer");
   ButtonBox->button(QDialogButtonBox::Close)->setObjectName("CloseButton");
   DivisorGrid->Cells(0, 0) = "Степень";
   DivisorGrid->Cells(1, 0) = "Коэфф.";
@@ -59,29 +40,24 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
   StepsGrid->setColumnWidth(0, 48);
   StepsGrid->setColumnWidth(2, 100);
   ToleranceError->hide();
+  UnavailableLabel->hide();
   toleranceMark_ = ToleranceEdit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
                                             QLineEdit::TrailingPosition);
   toleranceMark_->setVisible(false);
 
-  pending_.setSingleShot(true);
-  pending_.setInterval(0);
-  connect(&pending_, &QTimer::timeout, this, &TNumericalGcdDialog::Recompute);
-  for (TStringGrid* grid : inputs)
-    connect(grid, &TStringGrid::CellsChanged, this, &TNumericalGcdDialog::Schedule);
-  ToleranceEdit->setText(FloatToStr(DefaultTolerance));
+  ToleranceEdit->setText(FloatToStr(calculation->Tolerance()));
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
+  connect(calculation, &TCalculation::Changed, this, [this] {
+    ShowToleranceProblem();
+    ShowUnavailable();
+    ShowResult();
+  });
 }
 
 void TNumericalGcdDialog::ShowOnTop() {
   show();
   raise();
   activateWindow();
-}
-
-void TNumericalGcdDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  // The tables may have changed while it was closed.
-  Schedule();
 }
 
 // Closed while it had the keyboard, it gives the keyboard back to the
@@ -92,77 +68,52 @@ void TNumericalGcdDialog::showEvent(QShowEvent* event) {
 void TNumericalGcdDialog::setVisible(bool visible) {
   const bool handBack = !visible && isVisible() && isActiveWindow() && parentWidget();
   QDialog::setVisible(visible);
+  // Open, it shows the tables as they are, which may have changed while it
+  // was closed.
+  calculation_->Follow(visible);
   if (handBack)
     parentWidget()->window()->activateWindow();
 }
 
-void TNumericalGcdDialog::Schedule() {
-  if (isVisible())
-    pending_.start();
-}
-
 void TNumericalGcdDialog::ToleranceEdited(const String& text) {
-  double value;
-  try {
-    value = StrToFloatDef(text, std::numeric_limits<double>::quiet_NaN());
-  } catch (const ERangeError&) {
-    value = std::numeric_limits<double>::infinity();
-  }
-  String problem;
-  if (std::isnan(value)) {
-    problem = "Не число: точность не изменена";
-  } else if (!(value >= MinTolerance && value <= MaxTolerance)) {
-    problem = String("Вне пределов от %1 до %2: точность не изменена")
-                  .arg(FloatToStr(MinTolerance), FloatToStr(MaxTolerance));
-  }
-  const bool wasMarked = ToleranceError->isVisibleTo(this);
-  toleranceMark_->setVisible(!problem.isEmpty());
-  ToleranceError->setVisible(!problem.isEmpty());
-  ToleranceEdit->setAccessibleDescription(problem);
-  if (!problem.isEmpty()) {
-    QPalette palette = ToleranceError->palette();
-    palette.setColor(QPalette::WindowText, TCellDelegate::MarkColor(palette));
-    ToleranceError->setPalette(palette);
-    ToleranceError->setText(problem);
+  const TCalculation::TToleranceReading reading = TCalculation::ReadTolerance(text);
+  const bool wasMarked = !toleranceProblem_.isEmpty();
+  toleranceProblem_ = reading.problem;
+  ShowToleranceProblem();
+  if (!reading.problem.isEmpty()) {
     if (!wasMarked)
-      Accessibility::Announce(ToleranceEdit, problem);
+      Accessibility::Announce(ToleranceEdit, ToleranceError->text());
     return;
   }
-  tolerance_ = value;
-  Schedule();
+  calculation_->SetTolerance(reading.value);
 }
 
-void TNumericalGcdDialog::Recompute() {
-  // Another command's message box is open (its loop runs this timer): the
-  // dialog waits for it rather than put a second box over it.
-  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-    pending_.start(100);
+void TNumericalGcdDialog::ShowToleranceProblem() {
+  const String text = toleranceProblem_.isEmpty()
+                          ? String()
+                          : String("%1: показан результат для точности %2")
+                                .arg(toleranceProblem_, FloatToStr(calculation_->Tolerance()));
+  toleranceMark_->setVisible(!text.isEmpty());
+  ToleranceEdit->setAccessibleDescription(text);
+  ShowMarked(ToleranceError, text);
+}
+
+void TNumericalGcdDialog::ShowUnavailable() {
+  const String& why = calculation_->Unavailable();
+  if (why == UnavailableLabel->text())
     return;
-  }
-  try {
-    Polynom a, b;
-    read_(a, b);
-    NumericalGcdResult result;
-    try {
-      result = NumericalGcd(a, b, tolerance_);
-    } catch (const NumericalGcdError& e) {
-      throw Exception(
-          String("Численный НОД не вычислен: %1. Прежний результат оставлен без изменений.")
-              .arg(Why(e)));
-    }
-    ShowResult(result, EuclidSteps(std::move(a), std::move(b)));
-    reported_.clear();
-  } catch (const Exception& e) {
-    if (e.Message() != reported_) {
-      reported_ = e.Message();
-      Application->ShowException(e);
-    }
-  }
+  ShowMarked(UnavailableLabel, why);
+  DegreeEdit->setAccessibleDescription(why);
+  DivisorGrid->setAccessibleDescription(why);
+  if (!why.isEmpty())
+    Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, why);
 }
 
-void TNumericalGcdDialog::ShowResult(const NumericalGcdResult& result,
-                                     const std::vector<EuclidStep>& steps) {
-  const std::vector<double>& coeffs = result.divisor.GetCoeffs();
+void TNumericalGcdDialog::ShowResult() {
+  const std::optional<NumericalGcdResult>& result = calculation_->Numerical();
+  if (!result)
+    return;
+  const std::vector<double>& coeffs = result->divisor.GetCoeffs();
   const int degree = static_cast<int>(coeffs.size()) - 1;
   DegreeEdit->setText(IntToStr(degree));
   DivisorGrid->SetRowCount(degree + 2);
@@ -176,13 +127,14 @@ void TNumericalGcdDialog::ShowResult(const NumericalGcdResult& result,
   }
   if (degree + 1 > kSpoken)
     spokenCoeffs += String("…, всего коэффициентов: %1").arg(degree + 1);
-  const String backward = ShortFloat(result.backwardError);
+  const String backward = ShortFloat(result->backwardError);
   BackwardErrorLabel->setText(
       String("Обратная погрешность: %1 — делитель точен для многочленов, отличающихся от "
              "введённых не более чем на эту долю их нормы.")
           .arg(backward));
 
   // With no division at all (a zero operand) one row says so.
+  const std::vector<EuclidStep>& steps = calculation_->Steps();
   StepsGrid->SetRowCount(std::max<int>(static_cast<int>(steps.size()), 1) + 1);
   if (steps.empty()) {
     for (int col = 0; col < 3; ++col)
@@ -198,7 +150,7 @@ void TNumericalGcdDialog::ShowResult(const NumericalGcdResult& result,
   const String spoken = String("Численный НОД: степень %1, %2 %3. Обратная погрешность: %4")
                             .arg(IntToStr(degree), degree == 0 ? "коэффициент" : "коэффициенты",
                                  spokenCoeffs, backward);
-  if (spoken != spoken_) {
+  if (spoken != spoken_ && isVisible()) {
     spoken_ = spoken;
     // Beside the control with the focus, which the screen reader then
     // leaves alone.

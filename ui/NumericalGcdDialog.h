@@ -1,70 +1,48 @@
 // The second answer of the window: the divisor that the two polynomials share
-// within a relative tolerance (NumericalGcd), its backward error, and the
-// steps of the exact Euclid that show where round-off took over.
+// within a relative tolerance, its backward error, and the steps of the exact
+// Euclid that show where round-off took over.
 #pragma once
 
 #include <QDialog>
-#include <QTimer>
-#include <functional>
-#include <initializer_list>
-#include <vector>
 
-#include "EuclidSteps.h"
+#include "Calculation.h"
 #include "Grids.h"
-#include "NumericalGcd.h"
-#include "Polynom.h"
 #include "SysUtils.h"
 #include "ui_NumericalGcdDialog.h"
 
 class QAction;
 
 // Non-modal: the user edits the window's tables while it is open, and it
-// follows every change of them or of its tolerance. A reading error or an
-// error of the computation is shown as the calculate command shows its own,
-// once until it changes, and the previous result stays.
+// shows what the calculation holds for them, following every change; its
+// tolerance field sets the calculation's tolerance. It never interrupts the
+// user with a box: a tolerance that does not read is marked beside the field
+// with the tolerance the result is for, and a result that cannot be had for
+// the tables as they stand is a line in the dialog, the previous one staying.
 class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   Q_OBJECT
 
  public:
-  static constexpr double DefaultTolerance = 1e-10;
-  static constexpr double MinTolerance = 1e-16;
-  static constexpr double MaxTolerance = 1e-1;
-
-  // Reads the two polynomials as the calculate command does; throws what the
-  // reading throws.
-  using TReader = std::function<void(Polynom& a, Polynom& b)>;
-
-  // `inputs` are the tables `read` reads: any change to them recomputes.
-  TNumericalGcdDialog(QWidget* parent, TReader read, std::initializer_list<TStringGrid*> inputs);
-
-  // The tolerance last typed that is a number in range.
-  double Tolerance() const { return tolerance_; }
+  TNumericalGcdDialog(QWidget* parent, TCalculation* calculation);
 
   // Shows the dialog, or brings it to the front when it is open.
   void ShowOnTop();
 
   void setVisible(bool visible) override;
 
- protected:
-  void showEvent(QShowEvent* event) override;
+  // The tolerance in effect, which the field sets.
+  double Tolerance() const { return calculation_->Tolerance(); }
 
  private:
   void ToleranceEdited(const String& text);
-  // Recomputes once the event loop has run what is queued: a degree change
-  // rewrites a whole table, cell by cell.
-  void Schedule();
-  void Recompute();
-  void ShowResult(const NumericalGcdResult& result, const std::vector<EuclidStep>& steps);
+  // Marks the tolerance field while its text is no tolerance, saying which
+  // tolerance the result is for.
+  void ShowToleranceProblem();
+  void ShowResult();
+  void ShowUnavailable();
 
-  TReader read_;
-  double tolerance_ = DefaultTolerance;
-  QTimer pending_;
+  TCalculation* calculation_;
   QAction* toleranceMark_ = nullptr;
-  // The error last shown, so that each change of a table does not show it again.
-  String reported_;
+  // What the field's text reads as; empty while it is a tolerance.
+  String toleranceProblem_;
   String spoken_;
 };
-
-// A number to about `digits` significant digits, written as FloatToStr writes
-// it ("3,2e-17"); "переполнение" for an infinity, "не число" for a NaN.
-String ShortFloat(double value, int digits = 2);

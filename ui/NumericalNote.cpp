@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QTextLayout>
 
-#include "NumericalGcd.h"
+#include "Accessibility.h"
 
 namespace {
 
@@ -40,42 +40,46 @@ String Fitted(const String& text, const QFont& font, int width, int lines) {
 
 }  // namespace
 
-TNumericalNote::TNumericalNote(TLabel* label, std::initializer_list<TStringGrid*> inputs)
-    : QObject(label), label_(label) {
+TNumericalNote::TNumericalNote(TLabel* label, const TCalculation* calculation)
+    : QObject(label), label_(label), calculation_(calculation) {
   label->setWordWrap(true);
   label->hide();
-  for (TStringGrid* grid : inputs)
-    connect(grid, &TStringGrid::CellsChanged, this, &TNumericalNote::Hide);
+  connect(calculation, &TCalculation::Changed, this, &TNumericalNote::Update);
 }
 
-void TNumericalNote::Update(const Polynom& a, const Polynom& b, const Polynom& exact,
-                            double tolerance) {
-  const int exactDegree = TrimmedDegree(exact);
-  int degree = -1;
-  try {
-    degree = TrimmedDegree(NumericalGcd(a, b, tolerance).divisor);
-  } catch (const NumericalGcdError&) {
-  }
-  if (degree <= exactDegree) {
-    Hide();
+void TNumericalNote::Update() {
+  const std::optional<Polynom>& exact = calculation_->Exact();
+  if (!exact)
+    return Show(String());
+  if (calculation_->ExactIsStale()) {
+    const bool told = text_ == StaleText;
+    Show(StaleText);
+    if (!told)
+      Accessibility::Announce(label_, StaleText);
     return;
   }
-  text_ = exactDegree == 0
-              ? String("Точный делитель — погрешность округления; с точностью %1 — степень %2")
-                    .arg(FloatToStr(tolerance), IntToStr(degree))
-              : String("Точный делитель занижен округлением; с точностью %1 — степень %2")
-                    .arg(FloatToStr(tolerance), IntToStr(degree));
-  label_->setText(Fitted(text_, label_->font(), label_->contentsRect().width(), 2));
-  label_->setToolTip(text_);
-  label_->setAccessibleName(text_);
-  label_->show();
+  const std::optional<NumericalGcdResult>& numerical = calculation_->Numerical();
+  const int exactDegree = TrimmedDegree(*exact);
+  const int degree =
+      numerical && calculation_->Unavailable().isEmpty() ? TrimmedDegree(numerical->divisor) : -1;
+  if (degree <= exactDegree)
+    return Show(String());
+  const String tolerance = FloatToStr(calculation_->Tolerance());
+  Show(exactDegree == 0
+           ? String("Точный делитель — погрешность округления; с точностью %1 — степень %2")
+                 .arg(tolerance, IntToStr(degree))
+           : String("Точный делитель занижен округлением; с точностью %1 — степень %2")
+                 .arg(tolerance, IntToStr(degree)));
 }
 
 String TNumericalNote::Spoken() const {
   return text_.isEmpty() ? String() : ". " + text_;
 }
 
-void TNumericalNote::Hide() {
-  text_.clear();
-  label_->hide();
+void TNumericalNote::Show(const String& text) {
+  text_ = text;
+  label_->setVisible(!text.isEmpty());
+  label_->setText(Fitted(text_, label_->font(), label_->contentsRect().width(), 2));
+  label_->setToolTip(text_);
+  label_->setAccessibleName(text_);
 }

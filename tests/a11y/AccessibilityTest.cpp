@@ -342,7 +342,7 @@ TEST_F(Accessible, TheNumericalDivisorsDialogNamesItsFieldsAndTables) {
             dialog->ToleranceEdit->toolTip());
   dialog->ToleranceEdit->setText("abc");
   EXPECT_EQ(Of(dialog->ToleranceEdit)->text(QAccessible::Description),
-            "Не число: точность не изменена");
+            "Не число: показан результат для точности 1e-10");
 
   // The note beside the buttons is named by its whole text.
   HideSettled(dialog, [dialog] { dialog->close(); });

@@ -178,7 +178,7 @@ class Monkey {
   // keeps what it showed, which is not checked here.
   void CheckDialog() {
     TNumericalGcdDialog* dialog = Dialog();
-    if (!dialog || !dialog->isVisible() || dialog->findChild<QTimer*>("RecomputeTimer")->isActive())
+    if (!dialog || !dialog->isVisible() || form_.findChild<QTimer*>("ReadTablesTimer")->isActive())
       return;
     Polynom p[2];
     if (!ReadTables(form_, p))
@@ -252,7 +252,7 @@ class Monkey {
     try {
       Polynom numerical =
           NumericalGcd(p[0], p[1],
-                       Dialog() ? Dialog()->Tolerance() : TNumericalGcdDialog::DefaultTolerance)
+                       Dialog() ? Dialog()->Tolerance() : TCalculation::DefaultTolerance)
               .divisor;
       return numerical.GetCoeffs().size() > exact.GetCoeffs().size();
     } catch (const NumericalGcdError&) {

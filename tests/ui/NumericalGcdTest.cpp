@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "NumericalGcdDialog.h"
+#include "NumericalNote.h"
 #include "SysUtils.h"
 #include "WindowFixture.h"
 
@@ -90,9 +91,9 @@ class Numerical : public Window {
     Type(text);
   }
 
-  // The dialog has run the recomputation that the last change queued.
-  static bool Recomputed(TNumericalGcdDialog* dialog) {
-    auto* timer = dialog->findChild<QTimer*>("RecomputeTimer");
+  // The calculation has read the tables again after the last change.
+  static bool Recomputed(TForm1* form) {
+    auto* timer = form->findChild<QTimer*>("ReadTablesTimer");
     return timer && QTest::qWaitFor([timer] { return !timer->isActive(); });
   }
 
@@ -175,7 +176,8 @@ TEST_F(Numerical, TheNoteTellsWhenTheDivisorWithinTheToleranceHasTheHigherDegree
     EXPECT_LE(needed.height(), form->Label4->contentsRect().height());
   }
 
-  // A change to either table, or to a degree, hides it.
+  // A change to either table, or to a degree, says that the result is for
+  // the previous tables, until «Рассчитать» runs again.
   for (auto change : std::vector<std::function<void()>>{
            [this] { TypeCell(form->StringGrid2, 1, "0.04"); },
            [this] { SetDegree(form->SpinDegree1, 3); },
@@ -186,9 +188,17 @@ TEST_F(Numerical, TheNoteTellsWhenTheDivisorWithinTheToleranceHasTheHigherDegree
     Calculate();
     ASSERT_TRUE(form->Label4->isVisible());
     change();
-    EXPECT_FALSE(form->Label4->isVisible());
+    EXPECT_TRUE(form->Label4->isVisible());
+    EXPECT_EQ(form->Label4->toolTip(), TNumericalNote::StaleText);
+    EXPECT_EQ(form->Label4->accessibleName(), TNumericalNote::StaleText);
     EXPECT_EQ(form->SpinDegree3->Value(), 0);
+    Calculate();
+    EXPECT_NE(form->Label4->toolTip(), TNumericalNote::StaleText);
   }
+  // Before the first calculation there is no result to be stale.
+  Open();
+  TypeCell(form->StringGrid1, 1, "2");
+  EXPECT_FALSE(form->Label4->isVisible());
 }
 
 TEST_F(Numerical, TheDialogShowsTheDivisorItsBackwardErrorAndEuclidsSteps) {
@@ -277,8 +287,12 @@ TEST_F(Numerical, AToleranceTypedRecomputesAndABadOneIsMarkedAndChangesNothing) 
     EXPECT_EQ(dialog->ToleranceEdit->accessibleDescription().isEmpty(), !t.marked);
     if (t.marked) {
       EXPECT_EQ(dialog->ToleranceEdit->accessibleDescription(), dialog->ToleranceError->text());
-      // The last good result stays, coefficients included.
+      // The last good result stays, coefficients included, and the line
+      // names the tolerance it is for.
       EXPECT_EQ(dialog->DivisorGrid->RowCount(), 3);
+      EXPECT_TRUE(dialog->ToleranceError->text().endsWith(
+          String("показан результат для точности %1").arg(FloatToStr(dialog->Tolerance()))))
+          << dialog->ToleranceError->text().toStdString();
     }
   }
   EXPECT_EQ(dialog->Tolerance(), 1e-5);
@@ -293,9 +307,52 @@ TEST_F(Numerical, AToleranceTypedRecomputesAndABadOneIsMarkedAndChangesNothing) 
       << form->Label4->toolTip().toStdString();
 }
 
-// While open it follows the tables; an error of reading or of the
-// computation is shown once, as the calculation shows its own, and the
-// dialog keeps what it showed.
+// A tolerance typed digit by digit passes through prefixes that read
+// («0.1» on the way to «0.15»): the result is for the last one that did,
+// and the dialog and the note both say which, with the same degree. A new
+// tolerance updates the note at once.
+TEST_F(Numerical, TheDialogAndTheNoteNameTheSameToleranceAndDegree) {
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, kNear1);
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, kMoved2);
+  Calculate();
+  EXPECT_FALSE(form->Label4->isVisible());
+  TNumericalGcdDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+
+  struct Typed {
+    const char* text;
+    double inEffect;
+    bool marked;
+    const char* degree;
+  };
+  for (const Typed& t : {Typed{"0.15", 0.1, true, "2"}, Typed{"1e-20", 1e-2, true, "1"},
+                         Typed{"1e-5", 1e-5, false, "1"}, Typed{"1e-10", 1e-10, false, "0"}}) {
+    SCOPED_TRACE(t.text);
+    TypeTolerance(dialog, t.text);
+    EXPECT_EQ(dialog->Tolerance(), t.inEffect);
+    EXPECT_TRUE(WaitForDegree(dialog, t.degree)) << dialog->DegreeEdit->text().toStdString();
+    EXPECT_EQ(dialog->ToleranceError->isVisible(), t.marked);
+    if (t.marked) {
+      EXPECT_TRUE(dialog->ToleranceError->text().endsWith(
+          String("для точности %1").arg(FloatToStr(t.inEffect))))
+          << dialog->ToleranceError->text().toStdString();
+    }
+    // The note, already there, follows; a constant needs none.
+    if (String(t.degree) == "0") {
+      EXPECT_FALSE(form->Label4->isVisible());
+    } else {
+      ASSERT_TRUE(form->Label4->isVisible());
+      EXPECT_TRUE(form->Label4->toolTip().endsWith(
+          String("с точностью %1 — степень %2").arg(FloatToStr(t.inEffect), t.degree)))
+          << form->Label4->toolTip().toStdString();
+    }
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
+// While open it follows the tables; a result it cannot have for the tables
+// as they stand is a line in the dialog, never a box, and the dialog keeps
+// what it showed.
 TEST_F(Numerical, TheDialogFollowsTheTablesAndKeepsItsResultOnAnError) {
   EnterPolynom(form->SpinDegree1, form->StringGrid1, kNear1);
   EnterPolynom(form->SpinDegree2, form->StringGrid2, kNear2);
@@ -311,15 +368,15 @@ TEST_F(Numerical, TheDialogFollowsTheTablesAndKeepsItsResultOnAnError) {
   const std::vector<String> coefficients = Coefficients(dialog->DivisorGrid);
 
   TypeCell(form->StringGrid1, 2, "-1e400");
-  ASSERT_TRUE(QTest::qWaitFor([this] { return !shown.empty(); }));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].contains("«-1e400»")) << shown[0].toStdString();
-  EXPECT_TRUE(shown[0].contains("Полином 1")) << shown[0].toStdString();
-  EXPECT_TRUE(shown[0].contains("степени 1")) << shown[0].toStdString();
-  // Another change with the same number in place says nothing new.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->UnavailableLabel->isVisible(); }));
+  const String why = dialog->UnavailableLabel->text();
+  EXPECT_TRUE(why.contains("«-1e400»")) << why.toStdString();
+  EXPECT_TRUE(why.contains("Полином 1")) << why.toStdString();
+  EXPECT_TRUE(why.contains("степени 1")) << why.toStdString();
+  EXPECT_EQ(dialog->DivisorGrid->accessibleDescription(), why);
   TypeCell(form->StringGrid2, 1, "-0.2");
-  EXPECT_TRUE(Recomputed(dialog));
-  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(Recomputed(form.get()));
+  EXPECT_EQ(dialog->UnavailableLabel->text(), why);
   EXPECT_EQ(dialog->DegreeEdit->text(), "1");
   EXPECT_EQ(Coefficients(dialog->DivisorGrid), coefficients);
 
@@ -329,9 +386,11 @@ TEST_F(Numerical, TheDialogFollowsTheTablesAndKeepsItsResultOnAnError) {
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return Coefficients(dialog->DivisorGrid) == std::vector<String>{"1e+300", "1"};
   }));
+  EXPECT_FALSE(dialog->UnavailableLabel->isVisible());
   TypeCell(form->StringGrid2, 2, "1e-10");
-  ASSERT_TRUE(QTest::qWaitFor([this] { return shown.size() == 2; }));
-  EXPECT_TRUE(shown[1].startsWith("Численный НОД не вычислен: ")) << shown[1].toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return dialog->UnavailableLabel->text().startsWith("Численный НОД не вычислен: ");
+  })) << dialog->UnavailableLabel->text().toStdString();
   EXPECT_EQ(Coefficients(dialog->DivisorGrid), (std::vector<String>{"1e+300", "1"}));
 
   // Numbers again: the dialog follows.
@@ -339,7 +398,29 @@ TEST_F(Numerical, TheDialogFollowsTheTablesAndKeepsItsResultOnAnError) {
   EXPECT_TRUE(QTest::qWaitFor([&] {
     return Coefficients(dialog->DivisorGrid) == std::vector<String>{"20000000000", "1"};
   }));
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(dialog->UnavailableLabel->isVisible());
+  EXPECT_TRUE(shown.empty());
+}
+
+// A number too large, typed with the dialog open, interrupts nothing: the
+// keys after it go on into the table, as without the dialog.
+TEST_F(Numerical, TypingOnPastANumberTooLargeWithTheDialogOpenKeepsEveryValue) {
+  TNumericalGcdDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  BackToWindow();
+  SetDegree(form->SpinDegree1, 3);
+  ClickCell(form->StringGrid1, 1, 1);
+  for (const char* value : {"1", "1e999", "3", "4"}) {
+    Type(value);
+    Key(Qt::Key_Return);
+  }
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"1", "1e999", "3", "4"}));
+  EXPECT_TRUE(Recomputed(form.get()));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(dialog->UnavailableLabel->text().contains("«1e999»"))
+      << dialog->UnavailableLabel->text().toStdString();
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace
