@@ -7,6 +7,11 @@
 
 namespace {
 
+int TrimmedDegree(Polynom p) {
+  p.Trim();
+  return static_cast<int>(p.GetCoeffs().size()) - 1;
+}
+
 String Largest() {
   return FloatToStr(std::numeric_limits<double>::max());
 }
@@ -78,6 +83,15 @@ void TCalculation::Recompute() {
   try {
     numerical_ = NumericalGcd(first_, second_, tolerance_);
     steps_ = EuclidSteps(first_, second_);
+    roots_ = Roots(numerical_->divisor, tolerance_);
+    const int degree = TrimmedDegree(numerical_->divisor);
+    for (int i = 0; i < 2; ++i) {
+      Polynom operand = i == 0 ? first_ : second_;
+      operand.Trim();
+      cofactors_[i] = operand.GetCoeffs().size() == 1 && operand.GetCoeffs()[0] == 0
+                          ? -1
+                          : TrimmedDegree(operand) - degree;
+    }
   } catch (const NumericalGcdError& e) {
     unavailable_ = Message(e);
   }

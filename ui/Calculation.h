@@ -13,6 +13,7 @@
 #include "EuclidSteps.h"
 #include "NumericalGcd.h"
 #include "Polynom.h"
+#include "Roots.h"
 #include "SysUtils.h"
 
 class TCalculation : public QObject {
@@ -57,6 +58,12 @@ class TCalculation : public QObject {
   // that could, and Unavailable says why it is not for the tables as they are.
   const std::optional<NumericalGcdResult>& Numerical() const { return numerical_; }
   const std::vector<EuclidStep>& Steps() const { return steps_; }
+  // The numerical divisor's roots, clusters within the tolerance's reach
+  // merged.
+  const std::vector<Root>& CommonRoots() const { return roots_; }
+  // The degrees of First / divisor and Second / divisor; -1 for an operand
+  // that is zero, which every polynomial divides.
+  int CofactorDegree(int operand) const { return cofactors_[operand]; }
   // Why the numerical divisor shown is not that of the tables as they stand
   // (a number too large to read, a divisor that overflows); empty when it is.
   const String& Unavailable() const { return unavailable_; }
@@ -95,6 +102,8 @@ class TCalculation : public QObject {
   Polynom second_;
   std::optional<NumericalGcdResult> numerical_;
   std::vector<EuclidStep> steps_;
+  std::vector<Root> roots_;
+  int cofactors_[2] = {-1, -1};
   String unavailable_;
   std::optional<Polynom> exact_;
   bool stale_ = false;
