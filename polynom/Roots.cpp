@@ -60,7 +60,8 @@ std::vector<Root> Roots(Polynom p, double tolerance) {
       std::size_t nearest = values.size();
       for (std::size_t j = 0; j < values.size(); ++j) {
         if (!taken[j] && std::find(cluster.begin(), cluster.end(), j) == cluster.end() &&
-            (nearest == values.size() || std::abs(values[j] - mean) < std::abs(values[nearest] - mean)))
+            (nearest == values.size() ||
+             std::abs(values[j] - mean) < std::abs(values[nearest] - mean)))
           nearest = j;
       }
       if (nearest == values.size())

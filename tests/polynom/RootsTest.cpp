@@ -51,7 +51,9 @@ TEST(Roots, AreListedOnceWithTheirMultiplicity) {
       {"a triple root", WithRoots({-2.0, -2.0, -2.0}), 1e-10, {{-2.0, 3}}},
       {"roots 1e-3 apart stay apart", WithRoots({1.0, 1.001}), 1e-10, {{1.0, 1}, {1.001, 1}}},
       {"roots 1e-6 apart merge", WithRoots({1.0, 1.000001}), 1e-10, {{1.0000005, 2}}},
-      {"but not at a finer tolerance", WithRoots({1.0, 1.000001}), 1e-16,
+      {"but not at a finer tolerance",
+       WithRoots({1.0, 1.000001}),
+       1e-16,
        {{1.0, 1}, {1.000001, 1}}},
       {"a wide range", WithRoots({1e-4, 1.0, 1e4}), 1e-10, {{1e-4, 1}, {1.0, 1}, {1e4, 1}}},
   };
