@@ -1,17 +1,48 @@
 #include "Beside.h"
 
 #include <algorithm>
-#include <array>
+#include <optional>
 
 namespace {
 
 // The gap between the two frames, so that their borders do not touch.
 constexpr int kGap = 8;
 
-// `frame` moved by as little as it takes to lie on `screen` (it fits).
-QRect OnScreen(QRect frame, const QRect& screen) {
-  frame.moveLeft(std::clamp(frame.left(), screen.left(), screen.right() - frame.width() + 1));
-  frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() - frame.height() + 1));
+enum class Side { Right, Left, Below, Above };
+
+int Clamp(int at, int length, int low, int high) {
+  return std::clamp(at, low, std::max(low, high - length + 1));
+}
+
+// The frame on `side` of `anchor`, as large as `size` and the room there
+// allow, aligned with `main`; none when the room is less than `minimum`.
+std::optional<QRect> On(Side side, const QRect& anchor, const QRect& main, QSize size,
+                        QSize minimum, const QRect& screen) {
+  QRect room = screen;
+  switch (side) {
+    case Side::Right:
+      room.setLeft(anchor.right() + 1 + kGap);
+      break;
+    case Side::Left:
+      room.setRight(anchor.left() - 1 - kGap);
+      break;
+    case Side::Below:
+      room.setTop(anchor.bottom() + 1 + kGap);
+      break;
+    case Side::Above:
+      room.setBottom(anchor.top() - 1 - kGap);
+      break;
+  }
+  const QSize fitted = size.boundedTo(room.size());
+  if (fitted.width() < minimum.width() || fitted.height() < minimum.height())
+    return std::nullopt;
+  QRect frame(QPoint(), fitted);
+  frame.moveLeft(side == Side::Left ? room.right() - fitted.width() + 1
+                                    : Clamp(side == Side::Right ? room.left() : main.left(),
+                                            fitted.width(), room.left(), room.right()));
+  frame.moveTop(side == Side::Above ? room.bottom() - fitted.height() + 1
+                                    : Clamp(side == Side::Below ? room.top() : main.top(),
+                                            fitted.height(), room.top(), room.bottom()));
   return frame;
 }
 
@@ -21,29 +52,31 @@ qint64 Area(const QRect& r) {
 
 }  // namespace
 
-QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, const QRect& screen) {
-  size = size.boundedTo(screen.size());
-  const std::array<QRect, 3> beside{
-      QRect(QPoint(main.right() + 1 + kGap, main.top()), size),
-      QRect(QPoint(main.left() - kGap - size.width(), main.top()), size),
-      QRect(QPoint(main.left(), main.bottom() + 1 + kGap), size),
-  };
-  for (const QRect& frame : beside) {
-    if (screen.contains(frame))
-      return frame;
+QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, QSize minimum,
+                  const QRect& screen) {
+  minimum = minimum.boundedTo(size);
+  for (const auto& [anchor, side] : {std::pair{main, Side::Right},
+                                     {main, Side::Left},
+                                     {main, Side::Below},
+                                     {keepClear, Side::Right},
+                                     {keepClear, Side::Left},
+                                     {keepClear, Side::Below},
+                                     {keepClear, Side::Above}}) {
+    if (const std::optional<QRect> frame = On(side, anchor, main, size, minimum, screen))
+      return *frame;
   }
-  // Over the main window, but clear of what must stay in view where the
-  // screen has room for it; otherwise covering as little of it as may be.
-  std::array<QRect, 4> over{
-      QRect(QPoint(keepClear.right() + 1 + kGap, main.top()), size),
-      QRect(QPoint(keepClear.left() - kGap - size.width(), main.top()), size),
-      QRect(QPoint(main.left(), keepClear.bottom() + 1 + kGap), size),
-      QRect(QPoint(main.left(), keepClear.top() - kGap - size.height()), size),
-  };
+  // No room anywhere: the whole size the screen allows, where it hides the
+  // least of the tables.
   QRect best;
   qint64 covered = -1;
-  for (QRect& frame : over) {
-    frame = OnScreen(frame, screen);
+  for (const QRect& anchorFrame :
+       {QRect(QPoint(keepClear.right() + 1 + kGap, main.top()), size),
+        QRect(QPoint(keepClear.left() - kGap - size.width(), main.top()), size),
+        QRect(QPoint(main.left(), keepClear.bottom() + 1 + kGap), size),
+        QRect(QPoint(main.left(), keepClear.top() - kGap - size.height()), size)}) {
+    QRect frame(QPoint(), size.boundedTo(screen.size()));
+    frame.moveLeft(Clamp(anchorFrame.left(), frame.width(), screen.left(), screen.right()));
+    frame.moveTop(Clamp(anchorFrame.top(), frame.height(), screen.top(), screen.bottom()));
     const qint64 area = Area(frame.intersected(keepClear));
     if (covered < 0 || area < covered) {
       best = frame;

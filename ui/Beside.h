@@ -5,11 +5,13 @@
 #include <QRect>
 #include <QSize>
 
-// The frame of size `size` for a window beside the main window's frame
-// `main` on a screen whose available area is `screen` (all in the same
-// coordinates, frames included). The first of these that lies wholly on the
-// screen: right of `main`, left of it, below it. Where none does, the place
-// right of `keepClear` (what must stay in view: the input tables), else the
-// one that covers the least of `keepClear`, the frame moved onto the screen.
-// A frame larger than the screen is cut to it first.
-QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, const QRect& screen);
+// The frame for a window beside the main window's frame `main` on a screen
+// whose available area is `screen` (all in the same coordinates, frames
+// included): of size `size`, or smaller down to `minimum` where that makes it
+// fit. The first place where it fits wholly on the screen: right of `main`,
+// left of it, below it; else right of `keepClear` (what must stay in view,
+// the input tables), left of it, below it, above it; else of size `size` cut
+// to the screen, where it covers the least of `keepClear`. Top-aligned with
+// `main` beside it, left-aligned below, as far as the screen allows.
+QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, QSize minimum,
+                  const QRect& screen);
