@@ -116,7 +116,7 @@ void TForm1::Button1Click(TObject*) {
 // One dialog, which follows the tables while it is open.
 void TForm1::Button2Click(TObject*) {
   if (!NumericalGcdDialog) {
-    NumericalGcdDialog = new TNumericalGcdDialog(this, Calculation);
+    NumericalGcdDialog = new TNumericalGcdDialog(this, Calculation, {GroupBox1, GroupBox2});
   }
   NumericalGcdDialog->ShowOnTop();
 }

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+#include <complex>
 
 #include "Accessibility.h"
+#include "Beside.h"
 #include "GridDelegate.h"
 
 namespace {
@@ -21,16 +24,46 @@ void ShowMarked(QLabel* label, const String& text) {
   label->setVisible(!text.isEmpty());
 }
 
+// A field the user reads and selects from but does not type into looks so:
+// on the window's colour rather than the colour of what one types into.
+void LookReadOnly(QLineEdit* edit) {
+  QPalette palette = edit->palette();
+  palette.setBrush(QPalette::Base, palette.window());
+  edit->setPalette(palette);
+}
+
+// A line that comes and goes keeps its room, so that nothing moves.
+void KeepRoom(QWidget* widget, int lines) {
+  QSizePolicy policy = widget->sizePolicy();
+  policy.setRetainSizeWhenHidden(true);
+  widget->setSizePolicy(policy);
+  if (lines > 1)
+    widget->setMinimumHeight(widget->fontMetrics().lineSpacing() * lines);
+}
+
+// "0,1", "-2", "0,3 ± 0,2i": a root to six significant digits.
+String RootText(std::complex<double> root) {
+  if (root.imag() == 0)
+    return ShortFloat(root.real(), 6);
+  return String("%1 ± %2i").arg(ShortFloat(root.real(), 6), ShortFloat(root.imag(), 6));
+}
+
 }  // namespace
 
-TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculation)
+TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculation,
+                                         QList<QWidget*> keepClear)
     : QDialog(parent), calculation_(calculation) {
+  for (QWidget* w : keepClear)
+    keepClear_.append(w);
+  // The window's font, not the desktop's: a window of the program's own.
+  if (parent)
+    setFont(parent->window()->font());
   setupUi(this);
   ButtonBox->button(QDialogButtonBox::Close)->setObjectName("CloseButton");
   DivisorGrid->Cells(0, 0) = "Степень";
   DivisorGrid->Cells(1, 0) = "Коэфф.";
   // Wide enough for the seventeen digits that a double may need.
-  DivisorGrid->setColumnWidth(1, 180);
+  DivisorGrid->setColumnWidth(1, 150);
   StepsGrid->Cells(0, 0) = "Шаг";
   StepsGrid->Cells(1, 0) = "Степень";
   StepsGrid->Cells(2, 0) = "Норма";
@@ -39,6 +72,16 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
       "Норма остатка, делённая на норму делимого первого шага");
   StepsGrid->setColumnWidth(0, 48);
   StepsGrid->setColumnWidth(2, 100);
+  RootsGrid->Cells(0, 0) = "№";
+  RootsGrid->Cells(1, 0) = "Корень";
+  RootsGrid->Cells(2, 0) = "Кратн.";
+  RootsGrid->horizontalHeaderItem(2)->setToolTip("Кратность корня");
+  RootsGrid->setColumnWidth(0, 32);
+  RootsGrid->setColumnWidth(1, 110);
+  RootsGrid->setColumnWidth(2, 44);
+  LookReadOnly(DegreeEdit);
+  KeepRoom(ToleranceError, 1);
+  KeepRoom(UnavailableLabel, 3);
   ToleranceError->hide();
   UnavailableLabel->hide();
   toleranceMark_ = ToleranceEdit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -67,12 +110,37 @@ void TNumericalGcdDialog::ShowOnTop() {
 // goes, while it still knows it has the keyboard.
 void TNumericalGcdDialog::setVisible(bool visible) {
   const bool handBack = !visible && isVisible() && isActiveWindow() && parentWidget();
+  if (visible && !placed_)
+    Place();
   QDialog::setVisible(visible);
   // Open, it shows the tables as they are, which may have changed while it
   // was closed.
   calculation_->Follow(visible);
   if (handBack)
     parentWidget()->window()->activateWindow();
+}
+
+void TNumericalGcdDialog::Place() {
+  placed_ = true;
+  QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!main || !main->screen())
+    return;
+  // The dialog's frame is not known before it is shown: the window's is
+  // the best guess, as the window manager draws them alike.
+  const QRect mainFrame = main->frameGeometry();
+  const QMargins frame(
+      main->geometry().left() - mainFrame.left(), main->geometry().top() - mainFrame.top(),
+      mainFrame.right() - main->geometry().right(), mainFrame.bottom() - main->geometry().bottom());
+  QRect clear;
+  for (const QPointer<QWidget>& w : keepClear_) {
+    if (w)
+      clear |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+  }
+  const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QRect placed = BesideFrame(mainFrame, clear, sizeHint() + extra, minimumSizeHint() + extra,
+                                   main->screen()->availableGeometry());
+  resize(placed.size() - extra);
+  move(placed.topLeft());
 }
 
 void TNumericalGcdDialog::ToleranceEdited(const String& text) {
@@ -109,6 +177,28 @@ void TNumericalGcdDialog::ShowUnavailable() {
     Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, why);
 }
 
+void TNumericalGcdDialog::ShowRoots() {
+  const std::vector<Root>& roots = calculation_->CommonRoots();
+  // With no root (a constant divisor) one row says so.
+  RootsGrid->SetRowCount(std::max<int>(static_cast<int>(roots.size()), 1) + 1);
+  if (roots.empty()) {
+    for (int col = 0; col < 3; ++col)
+      RootsGrid->Cells(col, 1) = "—";
+  }
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const int row = static_cast<int>(i) + 1;
+    RootsGrid->Cells(0, row) = IntToStr(row);
+    RootsGrid->Cells(1, row) = RootText(roots[i].value);
+    RootsGrid->Cells(2, row) = IntToStr(roots[i].multiplicity);
+  }
+  const auto degree = [this](int operand) {
+    const int d = calculation_->CofactorDegree(operand);
+    return d < 0 ? String("— (многочлен равен нулю)") : IntToStr(d);
+  };
+  CofactorsLabel->setText(
+      String("Степени частных от деления на делитель: %1 и %2").arg(degree(0), degree(1)));
+}
+
 void TNumericalGcdDialog::ShowResult() {
   const std::optional<NumericalGcdResult>& result = calculation_->Numerical();
   if (!result)
@@ -134,6 +224,8 @@ void TNumericalGcdDialog::ShowResult() {
           .arg(backward));
 
   // With no division at all (a zero operand) one row says so.
+  ShowRoots();
+
   const std::vector<EuclidStep>& steps = calculation_->Steps();
   StepsGrid->SetRowCount(std::max<int>(static_cast<int>(steps.size()), 1) + 1);
   if (steps.empty()) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 #include "Calculation.h"
 #include "Grids.h"
@@ -22,7 +24,9 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   Q_OBJECT
 
  public:
-  TNumericalGcdDialog(QWidget* parent, TCalculation* calculation);
+  // Opens beside `parent`'s window, clear of `keepClear` (the input tables)
+  // where the screen has room, and keeps its place and size from then on.
+  TNumericalGcdDialog(QWidget* parent, TCalculation* calculation, QList<QWidget*> keepClear);
 
   // Shows the dialog, or brings it to the front when it is open.
   void ShowOnTop();
@@ -39,8 +43,13 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   void ShowToleranceProblem();
   void ShowResult();
   void ShowUnavailable();
+  void ShowRoots();
+  // The first time it is shown: beside the window.
+  void Place();
 
   TCalculation* calculation_;
+  QList<QPointer<QWidget>> keepClear_;
+  bool placed_ = false;
   QAction* toleranceMark_ = nullptr;
   // What the field's text reads as; empty while it is a tolerance.
   String toleranceProblem_;
