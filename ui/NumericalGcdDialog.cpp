@@ -32,13 +32,19 @@ void LookReadOnly(QLineEdit* edit) {
   edit->setPalette(palette);
 }
 
-// A line that comes and goes keeps its room, so that nothing moves.
+// A text that comes and goes keeps the room of `lines` lines, shown or
+// not, so that nothing moves; what does not fit is in its tooltip.
 void KeepRoom(QWidget* widget, int lines) {
   QSizePolicy policy = widget->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
   widget->setSizePolicy(policy);
-  if (lines > 1)
-    widget->setMinimumHeight(widget->fontMetrics().lineSpacing() * lines);
+  widget->setFixedHeight(widget->fontMetrics().lineSpacing() * lines);
+}
+
+String BackwardErrorSentence(const String& backward) {
+  return String("Обратная погрешность: %1 — делитель точен для многочленов, отличающихся от "
+                "введённых не более чем на эту долю их нормы.")
+      .arg(backward);
 }
 
 // "0,1", "-2", "0,3 ± 0,2i": a root to six significant digits.
@@ -81,7 +87,7 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
   RootsGrid->setColumnWidth(2, 44);
   LookReadOnly(DegreeEdit);
   KeepRoom(ToleranceError, 1);
-  KeepRoom(UnavailableLabel, 3);
+  KeepRoom(UnavailableLabel, 4);
   ToleranceError->hide();
   UnavailableLabel->hide();
   toleranceMark_ = ToleranceEdit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -90,6 +96,7 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
 
   ToleranceEdit->setText(FloatToStr(calculation->Tolerance()));
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
+  ShowResult();
   connect(calculation, &TCalculation::Changed, this, [this] {
     ShowToleranceProblem();
     ShowUnavailable();
@@ -171,6 +178,7 @@ void TNumericalGcdDialog::ShowUnavailable() {
   if (why == UnavailableLabel->text())
     return;
   ShowMarked(UnavailableLabel, why);
+  UnavailableLabel->setToolTip(why);
   DegreeEdit->setAccessibleDescription(why);
   DivisorGrid->setAccessibleDescription(why);
   if (!why.isEmpty())
@@ -201,8 +209,12 @@ void TNumericalGcdDialog::ShowRoots() {
 
 void TNumericalGcdDialog::ShowResult() {
   const std::optional<NumericalGcdResult>& result = calculation_->Numerical();
-  if (!result)
+  if (!result) {
+    // The sentence is there from the start, so that the first result does
+    // not move what is below it.
+    BackwardErrorLabel->setText(BackwardErrorSentence("—"));
     return;
+  }
   const std::vector<double>& coeffs = result->divisor.GetCoeffs();
   const int degree = static_cast<int>(coeffs.size()) - 1;
   DegreeEdit->setText(IntToStr(degree));
@@ -218,10 +230,7 @@ void TNumericalGcdDialog::ShowResult() {
   if (degree + 1 > kSpoken)
     spokenCoeffs += String("…, всего коэффициентов: %1").arg(degree + 1);
   const String backward = ShortFloat(result->backwardError);
-  BackwardErrorLabel->setText(
-      String("Обратная погрешность: %1 — делитель точен для многочленов, отличающихся от "
-             "введённых не более чем на эту долю их нормы.")
-          .arg(backward));
+  BackwardErrorLabel->setText(BackwardErrorSentence(backward));
 
   // With no division at all (a zero operand) one row says so.
   ShowRoots();

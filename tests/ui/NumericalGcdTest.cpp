@@ -1,10 +1,12 @@
 // The window's second answer: the button «Численный НОД…», the note beside it
 // after a calculation, and the dialog with the divisor within a tolerance,
 // driven by real clicks and keys.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -421,6 +423,136 @@ TEST_F(Numerical, TypingOnPastANumberTooLargeWithTheDialogOpenKeepsEveryValue) {
       << dialog->UnavailableLabel->text().toStdString();
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(shown.empty());
+}
+
+// The leaf widgets of the dialog that show something, in its coordinates.
+std::vector<std::pair<QWidget*, QRect>> Shown(QDialog* dialog) {
+  std::vector<std::pair<QWidget*, QRect>> shown;
+  for (QWidget* w : dialog->findChildren<QWidget*>()) {
+    if (w->isVisibleTo(dialog) && w->parentWidget() == dialog)
+      shown.emplace_back(w, QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()));
+  }
+  return shown;
+}
+
+QRect Global(QWidget* w) {
+  return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Beside the window, clear of the input tables where the screen has room,
+// wholly on the screen; its place and size kept while the program runs; its
+// tables growing with it; nothing in it overlapping, with the tolerance's
+// error line or without, and nothing moving as that line comes and goes.
+TEST_F(Numerical, TheDialogOpensBesideTheWindowAndKeepsItsLayout) {
+  TNumericalGcdDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->font(), form->font());
+  const QRect screen = form->screen()->availableGeometry();
+  const QRect frame = dialog->frameGeometry();
+  // Qt's offscreen screen at scale 2 holds 400 x 300 pixels, less than the
+  // dialog needs at its smallest: there it cannot but be cut.
+  const bool fits = screen.width() >= dialog->minimumSizeHint().width() + 20 &&
+                    screen.height() >= dialog->minimumSizeHint().height() + 40;
+  if (!fits)
+    GTEST_SKIP() << "a screen smaller than the dialog";
+  if (!OnWayland()) {
+    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+    const QRect inputs = Global(form->GroupBox1) | Global(form->GroupBox2);
+    if (screen.right() - inputs.right() >= dialog->minimumSizeHint().width() + 10 &&
+        screen.height() >= dialog->minimumSizeHint().height() + 40) {
+      EXPECT_FALSE(frame.intersects(inputs)) << frame.x() << "," << frame.y();
+    }
+  }
+
+  for (const char* tolerance : {"1e-10", "abc"}) {
+    SCOPED_TRACE(tolerance);
+    dialog->layout()->activate();
+    const auto before = Shown(dialog);
+    TypeTolerance(dialog, tolerance);
+    dialog->layout()->activate();
+    const auto after = Shown(dialog);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      for (std::size_t j = i + 1; j < after.size(); ++j) {
+        EXPECT_FALSE(after[i].second.intersects(after[j].second))
+            << after[i].first->objectName().toStdString() << " over "
+            << after[j].first->objectName().toStdString();
+      }
+    }
+    for (const auto& [w, at] : before) {
+      for (const auto& [v, now] : after) {
+        if (w == v) {
+          EXPECT_EQ(at, now) << w->objectName().toStdString() << " moved";
+        }
+      }
+    }
+  }
+
+  // Larger, its tables take the room.
+  const QSize grid = dialog->DivisorGrid->size();
+  const QSize steps = dialog->StepsGrid->size();
+  dialog->resize(dialog->size() + QSize(120, 160));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->DivisorGrid->width() > grid.width(); }));
+  EXPECT_GT(dialog->DivisorGrid->height(), grid.height());
+  EXPECT_GT(dialog->StepsGrid->height(), steps.height());
+
+  // Closed and opened again, where it was.
+  const QRect placed = dialog->geometry();
+  HideSettled(dialog, [] { Key(Qt::Key_Escape); });
+  AwaitActive(form.get());
+  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->size(), placed.size());
+  if (!OnWayland()) {
+    EXPECT_EQ(dialog->geometry().topLeft(), placed.topLeft());
+  }
+
+  // The degree is for reading: it looks and reports so.
+  EXPECT_EQ(dialog->DegreeEdit->palette().color(QPalette::Base),
+            dialog->DegreeEdit->palette().color(QPalette::Window));
+  QAccessibleInterface* degree = QAccessible::queryAccessibleInterface(dialog->DegreeEdit);
+  ASSERT_NE(degree, nullptr);
+  EXPECT_TRUE(degree->state().readOnly);
+  EXPECT_FALSE(degree->state().editable);
+}
+
+// The roots the divisor has, and the degrees left to each polynomial.
+TEST_F(Numerical, TheDialogListsTheCommonRootsAndTheCofactorsDegrees) {
+  struct Case {
+    const char* what;
+    std::vector<QString> p1, p2;
+    std::vector<std::vector<String>> roots;  // root, multiplicity
+    const char* cofactors;
+  };
+  const Case cases[] = {
+      {"one real root", kNear1, kNear2, {{"0.1", "1"}}, "1 и 1"},
+      {"a conjugate pair",
+       {"0.13", "-0.6", "1"},
+       {"0", "0.13", "-0.6", "1"},
+       {{"0.3 ± 0.2i", "1"}},
+       "0 и 1"},
+      {"a double root", {"1", "-2", "1"}, {"-1", "3", "-3", "1"}, {{"1", "2"}}, "0 и 1"},
+      {"none", {"1", "1"}, {"2", "1"}, {}, "1 и 1"},
+      {"a zero polynomial", {"0"}, {"-1", "1"}, {{"1", "1"}}, "— (многочлен равен нулю) и 0"},
+  };
+  TNumericalGcdDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  BackToWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnterPolynom(form->SpinDegree1, form->StringGrid1, c.p1);
+    EnterPolynom(form->SpinDegree2, form->StringGrid2, c.p2);
+    EXPECT_TRUE(Recomputed(form.get()));
+    std::vector<std::vector<String>> roots;
+    for (int r = 1; r < dialog->RootsGrid->RowCount(); ++r) {
+      if (String(dialog->RootsGrid->Cells(1, r)) != "—")
+        roots.push_back({dialog->RootsGrid->Cells(1, r), dialog->RootsGrid->Cells(2, r)});
+    }
+    for (auto& root : roots)
+      root[0].replace(',', '.');
+    EXPECT_EQ(roots, c.roots);
+    EXPECT_TRUE(dialog->CofactorsLabel->text().endsWith(c.cofactors))
+        << dialog->CofactorsLabel->text().toStdString();
+  }
 }
 
 }  // namespace

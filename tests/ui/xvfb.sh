@@ -4,6 +4,7 @@
 #                           manager WM on it if given; DIR keeps its state
 #   xvfb.sh run DIR CMD...  runs CMD against it (on Qt's xcb platform)
 #   xvfb.sh stop DIR        stops it
+# The screen is 1280 x 1024 unless POLYGCD_SCREEN gives another (1024x768).
 set -euo pipefail
 . "$(dirname "$0")/processes.sh"
 action=$1
@@ -21,7 +22,7 @@ case "$action" in
     # when its last client leaves, closing whoever is connecting meanwhile
     # (a window manager that then "cannot open the display" was seen with
     # the server busy compiling its keymap again); a test server keeps going.
-    setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+    setsid Xvfb -displayfd 3 -screen 0 "${POLYGCD_SCREEN:-1280x1024}x24" -nolisten tcp -noreset \
       3>"$dir/display" </dev/null >"$dir/log" 2>&1 &
     echo $! >"$dir/pid"
     for _ in $(seq 200); do
