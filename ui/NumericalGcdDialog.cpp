@@ -120,8 +120,12 @@ void TNumericalGcdDialog::setVisible(bool visible) {
   if (visible && !placed_)
     Place();
   QDialog::setVisible(visible);
-  // Open, it shows the tables as they are, which may have changed while it
-  // was closed.
+  // Open, it tells what it shows at once, and then follows the tables as
+  // they are, which may have changed while it was closed.
+  if (visible) {
+    spoken_.clear();
+    ShowResult();
+  }
   calculation_->Follow(visible);
   if (handBack)
     parentWidget()->window()->activateWindow();
