@@ -677,13 +677,14 @@ NumberReading ReadNumber(std::string_view text) {
     return reading;
   }
   const ScannedNumber number = ScanNumber(chars, i);
-  if (number.tooLarge) {
-    reading.error = ErrorAt(FormulaErrorKind::NumberTooLarge, chars, i);
-    return reading;
-  }
+  // A text that is no number is that before its number is too large.
   const std::size_t end = SkipSpaces(chars, number.end);
   if (end != chars.size()) {
     reading.error = StopAt(chars, end);
+    return reading;
+  }
+  if (number.tooLarge) {
+    reading.error = ErrorAt(FormulaErrorKind::NumberTooLarge, chars, i);
     return reading;
   }
   reading.value = negative ? -number.value : number.value;
