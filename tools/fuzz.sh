@@ -4,12 +4,17 @@
 # (FUZZ_SECONDS, 60 by default) from its committed seed corpus, copied to a
 # temporary working corpus so that the repository stays as it is. Fails when a
 # target crashes or reports; the input that did it is kept and named.
+# FUZZ_TARGETS="formula_fuzzer gcd_file_fuzzer" builds and runs only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . tools/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 seconds=${FUZZ_SECONDS:-60}
-targets=(gcd_fuzzer numerical_gcd_fuzzer strtofloat_fuzzer cell_display_fuzzer paste_fuzzer)
+targets=(gcd_fuzzer numerical_gcd_fuzzer strtofloat_fuzzer cell_display_fuzzer paste_fuzzer
+  formula_fuzzer gcd_file_fuzzer)
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -ra targets <<<"$FUZZ_TARGETS"
+fi
 
 CC=clang CXX=clang++ configure_and_build build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPOLYGCD_BUILD_FUZZ=ON -DPOLYGCD_BUILD_TESTS=OFF -DPOLYGCD_SANITIZE=address,undefined \
