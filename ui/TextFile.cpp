@@ -42,7 +42,11 @@ std::optional<QByteArray> ReadTextFile(const String& path, qint64 limit, String&
 
 bool SaveTextFile(const String& path, const QByteArray& bytes, String& error) {
   QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+  // Unbuffered, so that a write that fails (a full disk) fails here: Qt
+  // 6.4's QSaveFile does not see a failure of the flush that its buffered
+  // close makes, and commits what part of the file got written.
+  if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+      file.write(bytes) == bytes.size() && file.error() == QFileDevice::NoError && file.commit())
     return true;
   error = String("Файл %1 не сохранён: %2.").arg(QuotedFileName(path), file.errorString());
   file.cancelWriting();
