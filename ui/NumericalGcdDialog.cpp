@@ -8,6 +8,7 @@
 
 #include "Accessibility.h"
 #include "Beside.h"
+#include "Formula.h"
 #include "GridDelegate.h"
 
 namespace {
@@ -86,6 +87,7 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
   RootsGrid->setColumnWidth(1, 110);
   RootsGrid->setColumnWidth(2, 44);
   LookReadOnly(DegreeEdit);
+  LookReadOnly(FormulaEdit);
   KeepRoom(ToleranceError, 1);
   KeepRoom(UnavailableLabel, 4);
   ToleranceError->hide();
@@ -94,10 +96,14 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
                                             QLineEdit::TrailingPosition);
   toleranceMark_->setVisible(false);
 
-  ToleranceEdit->setText(FloatToStr(calculation->Tolerance()));
+  fieldTolerance_ = calculation->Tolerance();
+  ToleranceEdit->setText(FloatToStr(fieldTolerance_));
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
   ShowResult();
   connect(calculation, &TCalculation::Changed, this, [this] {
+    // A tolerance set elsewhere (a file opened) replaces what the field holds.
+    if (calculation_->Tolerance() != fieldTolerance_)
+      ToleranceEdit->setText(FloatToStr(calculation_->Tolerance()));
     ShowToleranceProblem();
     ShowUnavailable();
     ShowResult();
@@ -164,6 +170,7 @@ void TNumericalGcdDialog::ToleranceEdited(const String& text) {
       Accessibility::Announce(ToleranceEdit, ToleranceError->text());
     return;
   }
+  fieldTolerance_ = reading.value;
   calculation_->SetTolerance(reading.value);
 }
 
@@ -222,6 +229,8 @@ void TNumericalGcdDialog::ShowResult() {
   const std::vector<double>& coeffs = result->divisor.GetCoeffs();
   const int degree = static_cast<int>(coeffs.size()) - 1;
   DegreeEdit->setText(IntToStr(degree));
+  FormulaEdit->setText(String::fromStdString(FormatFormula(coeffs)));
+  FormulaEdit->setCursorPosition(0);
   DivisorGrid->SetRowCount(degree + 2);
   String spokenCoeffs;
   for (int i = 0; i <= degree; ++i) {

@@ -53,5 +53,7 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   QAction* toleranceMark_ = nullptr;
   // What the field's text reads as; empty while it is a tolerance.
   String toleranceProblem_;
+  // The tolerance the field last gave the calculation.
+  double fieldTolerance_;
   String spoken_;
 };

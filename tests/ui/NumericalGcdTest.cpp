@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 
+#include "Formula.h"
 #include "NumericalGcdDialog.h"
 #include "NumericalNote.h"
 #include "SysUtils.h"
@@ -216,6 +217,19 @@ TEST_F(Numerical, TheDialogShowsTheDivisorItsBackwardErrorAndEuclidsSteps) {
   EXPECT_NEAR(Number(divisor->Cells(1, 1)), -0.1, 1e-15);
   EXPECT_EQ(String(divisor->Cells(1, 2)), "1");
   EXPECT_FALSE(divisor->Options() & TStringGrid::goEditing);
+  // The divisor as a formula, read-only, that reads back to its coefficients
+  // and copies as it stands.
+  QLineEdit* formula = dialog->FormulaEdit;
+  EXPECT_TRUE(formula->isReadOnly());
+  const FormulaReading read = ReadFormula(formula->text().toStdString(), 100);
+  ASSERT_TRUE(read) << formula->text().toStdString();
+  EXPECT_EQ(read.coefficients, (std::vector<double>{Number(divisor->Cells(1, 1)), 1.0}));
+  QTest::mouseClick(formula, Qt::LeftButton, Qt::NoModifier, formula->rect().center());
+  ASSERT_EQ(Focused(), formula);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return QApplication::clipboard()->text() == formula->text(); }));
 
   const String sentence = dialog->BackwardErrorLabel->text();
   ASSERT_TRUE(sentence.startsWith("Обратная погрешность: ")) << sentence.toStdString();
