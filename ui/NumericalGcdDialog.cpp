@@ -74,15 +74,15 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
   StepsGrid->Cells(0, 0) = "Шаг";
   StepsGrid->Cells(1, 0) = "Степень";
   StepsGrid->Cells(2, 0) = "Норма";
-  StepsGrid->horizontalHeaderItem(1)->setToolTip("Степень остатка");
-  StepsGrid->horizontalHeaderItem(2)->setToolTip(
-      "Норма остатка, делённая на норму делимого первого шага");
+  StepsGrid->model()->setHeaderData(1, Qt::Horizontal, "Степень остатка", Qt::ToolTipRole);
+  StepsGrid->model()->setHeaderData(
+      2, Qt::Horizontal, "Норма остатка, делённая на норму делимого первого шага", Qt::ToolTipRole);
   StepsGrid->setColumnWidth(0, 48);
   StepsGrid->setColumnWidth(2, 100);
   RootsGrid->Cells(0, 0) = "№";
   RootsGrid->Cells(1, 0) = "Корень";
   RootsGrid->Cells(2, 0) = "Кратн.";
-  RootsGrid->horizontalHeaderItem(2)->setToolTip("Кратность корня");
+  RootsGrid->model()->setHeaderData(2, Qt::Horizontal, "Кратность корня", Qt::ToolTipRole);
   RootsGrid->setColumnWidth(0, 32);
   RootsGrid->setColumnWidth(1, 110);
   RootsGrid->setColumnWidth(2, 44);
