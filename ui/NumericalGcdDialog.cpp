@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <array>
 #include <complex>
 
 #include "Accessibility.h"
@@ -43,9 +44,28 @@ void KeepRoom(QWidget* widget, int lines) {
 }
 
 String BackwardErrorSentence(const String& backward) {
-  return String("Обратная погрешность: %1 — делитель точен для многочленов, отличающихся от "
-                "введённых не более чем на эту долю их нормы.")
+  return String(
+             "Обратная погрешность: %1 — делитель точен для многочленов, отличающихся от "
+             "введённых не более чем на эту долю их нормы.")
       .arg(backward);
+}
+
+// A numbered row a thing in `grid`, its two columns as `row` gives them for
+// the thing's index; with none, one row of dashes says so.
+template <class Row>
+void FillRows(TStringGrid* grid, std::size_t count, Row row) {
+  grid->SetRowCount(static_cast<int>(std::max<std::size_t>(count, 1)) + 1);
+  if (count == 0) {
+    for (int col = 0; col < 3; ++col)
+      grid->Cells(col, 1) = "—";
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const int r = static_cast<int>(i) + 1;
+    const std::array<String, 2> texts = row(i);
+    grid->Cells(0, r) = IntToStr(r);
+    grid->Cells(1, r) = texts[0];
+    grid->Cells(2, r) = texts[1];
+  }
 }
 
 // "0,1", "-2", "0,3 ± 0,2i": a root to six significant digits.
@@ -198,18 +218,10 @@ void TNumericalGcdDialog::ShowUnavailable() {
 
 void TNumericalGcdDialog::ShowRoots() {
   const std::vector<Root>& roots = calculation_->CommonRoots();
-  // With no root (a constant divisor) one row says so.
-  RootsGrid->SetRowCount(std::max<int>(static_cast<int>(roots.size()), 1) + 1);
-  if (roots.empty()) {
-    for (int col = 0; col < 3; ++col)
-      RootsGrid->Cells(col, 1) = "—";
-  }
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    RootsGrid->Cells(0, row) = IntToStr(row);
-    RootsGrid->Cells(1, row) = RootText(roots[i].value);
-    RootsGrid->Cells(2, row) = IntToStr(roots[i].multiplicity);
-  }
+  // A constant divisor has none.
+  FillRows(RootsGrid, roots.size(), [&roots](std::size_t i) {
+    return std::array<String, 2>{RootText(roots[i].value), IntToStr(roots[i].multiplicity)};
+  });
   const auto degree = [this](int operand) {
     const int d = calculation_->CofactorDegree(operand);
     return d < 0 ? String("— (многочлен равен нулю)") : IntToStr(d);
@@ -245,21 +257,13 @@ void TNumericalGcdDialog::ShowResult() {
   const String backward = ShortFloat(result->backwardError);
   BackwardErrorLabel->setText(BackwardErrorSentence(backward));
 
-  // With no division at all (a zero operand) one row says so.
   ShowRoots();
-
+  // No division at all with a zero operand.
   const std::vector<EuclidStep>& steps = calculation_->Steps();
-  StepsGrid->SetRowCount(std::max<int>(static_cast<int>(steps.size()), 1) + 1);
-  if (steps.empty()) {
-    for (int col = 0; col < 3; ++col)
-      StepsGrid->Cells(col, 1) = "—";
-  }
-  for (std::size_t i = 0; i < steps.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    StepsGrid->Cells(0, row) = IntToStr(row);
-    StepsGrid->Cells(1, row) = steps[i].degree < 0 ? String("—") : IntToStr(steps[i].degree);
-    StepsGrid->Cells(2, row) = ShortFloat(steps[i].relativeNorm, 3);
-  }
+  FillRows(StepsGrid, steps.size(), [&steps](std::size_t i) {
+    return std::array<String, 2>{steps[i].degree < 0 ? String("—") : IntToStr(steps[i].degree),
+                                 ShortFloat(steps[i].relativeNorm, 3)};
+  });
 
   const String spoken = String("Численный НОД: степень %1, %2 %3. Обратная погрешность: %4")
                             .arg(IntToStr(degree), degree == 0 ? "коэффициент" : "коэффициенты",
