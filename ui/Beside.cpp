@@ -1,5 +1,6 @@
 #include "Beside.h"
 
+#include <QMargins>
 #include <algorithm>
 #include <optional>
 
@@ -18,21 +19,13 @@ int Clamp(int at, int length, int low, int high) {
 // allow, aligned with `main`; none when the room is less than `minimum`.
 std::optional<QRect> On(Side side, const QRect& anchor, const QRect& main, QSize size,
                         QSize minimum, const QRect& screen) {
-  QRect room = screen;
-  switch (side) {
-    case Side::Right:
-      room.setLeft(anchor.right() + 1 + kGap);
-      break;
-    case Side::Left:
-      room.setRight(anchor.left() - 1 - kGap);
-      break;
-    case Side::Below:
-      room.setTop(anchor.bottom() + 1 + kGap);
-      break;
-    case Side::Above:
-      room.setBottom(anchor.top() - 1 - kGap);
-      break;
-  }
+  // The screen less the band up to and over `anchor` on that side.
+  const auto beyond = [](int edge) { return std::max(0, edge + 1 + kGap); };
+  const QMargins cut(side == Side::Right ? beyond(anchor.right() - screen.left()) : 0,
+                     side == Side::Below ? beyond(anchor.bottom() - screen.top()) : 0,
+                     side == Side::Left ? beyond(screen.right() - anchor.left()) : 0,
+                     side == Side::Above ? beyond(screen.bottom() - anchor.top()) : 0);
+  const QRect room = screen.marginsRemoved(cut);
   const QSize fitted = size.boundedTo(room.size());
   if (fitted.width() < minimum.width() || fitted.height() < minimum.height())
     return std::nullopt;
