@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -81,6 +83,33 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent) {}
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
   PublishEvent("OnClick", OnClick);
   connect(this, &QPushButton::clicked, this, [this] { Application->Dispatch(OnClick, this); });
+}
+
+QString TButton::ShortCuts() const {
+  return shortCuts_ ? QKeySequence::listToString(shortCuts_->shortcuts()) : QString();
+}
+
+void TButton::SetShortCuts(const QString& keys) {
+  if (!shortCuts_) {
+    shortCuts_ = new QAction(this);
+    shortCuts_->setShortcutContext(Qt::WindowShortcut);
+    addAction(shortCuts_);
+    connect(shortCuts_, &QAction::triggered, this, [this] {
+      if (QWidget* focus = QApplication::focusWidget()) {
+        for (QWidget* w = focus->parentWidget(); w; w = w->parentWidget()) {
+          if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            // commitData is a slot of the view's, and protected.
+            QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection,
+                                      Q_ARG(QWidget*, focus));
+            break;
+          }
+        }
+      }
+      if (isEnabled())
+        click();
+    });
+  }
+  shortCuts_->setShortcuts(QKeySequence::listFromString(keys));
 }
 
 // QPushButton answers Return only in a dialog, as its default button; a

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+class QAction;
+
 #include "Classes.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -26,15 +28,25 @@ class TLabel : public QLabel {
 };
 
 // A push button; OnClick runs when it is clicked, by mouse or keyboard
-// (Space, Return or Enter while it has the focus).
+// (Space, Return or Enter while it has the focus), or by one of its
+// ShortCuts anywhere in its window ("F9; Ctrl+Return", in the portable
+// form of QKeySequence). A shortcut keeps first what an open cell editor
+// holds, as a click that takes the focus from the editor does.
 class TButton : public QPushButton, public TEventSource {
   Q_OBJECT
+  Q_PROPERTY(QString ShortCuts READ ShortCuts WRITE SetShortCuts)
  public:
   explicit TButton(QWidget* parent = nullptr);
   String Caption() const { return text(); }
+
+  QString ShortCuts() const;
+  void SetShortCuts(const QString& keys);
 
   TNotifyEvent OnClick;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QAction* shortCuts_ = nullptr;
 };
