@@ -53,9 +53,9 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
   StepsGrid->Cells(0, 0) = "Шаг";
   StepsGrid->Cells(1, 0) = "Степень";
   StepsGrid->Cells(2, 0) = "Норма";
-  StepsGrid->horizontalHeaderItem(1)->setToolTip("Степень остатка");
-  StepsGrid->horizontalHeaderItem(2)->setToolTip(
-      "Норма остатка, делённая на норму делимого первого шага");
+  StepsGrid->model()->setHeaderData(1, Qt::Horizontal, "Степень остатка", Qt::ToolTipRole);
+  StepsGrid->model()->setHeaderData(
+      2, Qt::Horizontal, "Норма остатка, делённая на норму делимого первого шага", Qt::ToolTipRole);
   StepsGrid->setColumnWidth(0, 48);
   StepsGrid->setColumnWidth(2, 100);
   ToleranceError->hide();

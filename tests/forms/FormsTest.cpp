@@ -162,7 +162,7 @@ TEST_F(FormLayer, GridCellsAddressTheFixedRowAndColumnLikeTheOthers) {
   EXPECT_EQ(String(grid.Cells(1, 2)), "d");
   EXPECT_EQ(String(grid.Cells(1, 1)), "");
   // Row 0 is what the table shows as its column headers.
-  EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "a");
+  EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "a");
   EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "b");
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.ColCount(), 2);

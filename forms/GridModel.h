@@ -1,0 +1,138 @@
+// The texts a string grid shows, and what its user's commands do to them.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringView>
+#include <functional>
+
+#include "SysUtils.h"
+
+class QUndoStack;
+
+// A clipboard's text cut into the texts of cells, as a spreadsheet copies
+// them: a line per cell (ended by CR LF, LF or a CR alone), of a line with
+// tabs its last field; a text of one line with tabs, a field per cell.
+// Empty lines and fields at the end make no cell. Lines are counted, not
+// read, until they are asked for, so a text of a million lines costs one
+// pass.
+class TPasteText {
+ public:
+  explicit TPasteText(QStringView text);
+
+  qsizetype Count() const { return count_; }
+  // Whether each cell is a field of the one line.
+  bool Fields() const { return fields_; }
+  // Whether a line read so far had tabs, and gave only its last field.
+  bool CutLines() const { return cut_; }
+  // The text of the next cell.
+  QStringView Next();
+
+ private:
+  QStringView Take(qsizetype end, qsizetype next);
+
+  QStringView text_;
+  qsizetype count_ = 0;
+  bool fields_ = false;
+  bool cut_ = false;
+  qsizetype at_ = 0;
+  // The first LF and CR not yet behind at_, or -1 when there is none.
+  qsizetype lf_ = -1;
+  qsizetype cr_ = -1;
+};
+
+// A table of texts addressed as a string grid addresses them: row 0 is the
+// fixed row, which a view shows as its column headers, and column 0 the fixed
+// column, whose cells take neither a selection nor an editor. The program
+// reads and writes the cells with Text and SetText; what the user does comes
+// through the commands below, which a model of the program's own overrides
+// to give them its rules and its undo. This one, the grid's default, keeps
+// them plain: an edit is the text typed, Delete empties, a paste fills the
+// column down and no step is kept.
+class TGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  static constexpr int FixedRows = 1;
+  static constexpr int FixedCols = 1;
+  // The longest text a cell takes, on every route: typed, edited or pasted.
+  static constexpr int MaxTextLength = 32767;
+  // Whether a cell is marked (a bool), and the note its tooltip and a screen
+  // reader give (a string).
+  enum TRole { MarkRole = Qt::UserRole + 1, NoteRole };
+
+  explicit TGridModel(QObject* parent = nullptr);
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int ColCount() const { return cols_; }
+  // Rows beyond the new count are dropped; new rows start empty.
+  void SetRowCount(int rows);
+  void SetColCount(int cols);
+  String Text(int col, int row) const;
+  void SetText(int col, int row, const String& text);
+
+  // A paste as the grid hands it on: the text, the cell it goes from, an
+  // editor's text that goes in before it (as one change), and how to ask the
+  // grid's owner for rows.
+  struct TPaste {
+    QModelIndex at;
+    QStringView text;
+    QModelIndex edited;
+    String editedText;
+    std::function<void(int rows)> grow;
+  };
+  // What the grid shows and tells after a command: a note at the cell it
+  // started from, what a screen reader hears, or, with `cell`, the current
+  // cell as it now is.
+  struct TReply {
+    String note;
+    String spoken;
+    bool cell = false;
+  };
+
+  virtual void Edit(const QModelIndex& index, const String& text);
+  virtual TReply Clear(const QModelIndexList& cells);
+  virtual TReply Paste(const TPaste& paste);
+  // The steps of the user's commands; none here.
+  virtual QUndoStack* UndoStack() { return nullptr; }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The text an editor gives its cell: Edit.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ protected:
+  // What a pasted line or field puts into its cell.
+  virtual String PastedText(const QModelIndex&, QStringView text) const { return text.toString(); }
+
+  // What PasteLines did.
+  struct TPasted {
+    qsizetype lines = 0;
+    qsizetype put = 0;
+    QList<qsizetype> tooLong;  // line numbers, from 1
+    bool fields = false;
+    bool cutLines = false;
+    // Lines were left for which there was no row.
+    bool noRoom = false;
+  };
+  // Puts the editor's text in, asks for the rows the lines need (the rows
+  // there were keep what they held where the paste does not write) and
+  // writes a line a cell down the column; lines longer than MaxTextLength
+  // are left out. Only the lines that can go in are read.
+  TPasted PasteLines(const TPaste& paste);
+
+  // Gives every cell the text of `rows` (row by row, the fixed row first),
+  // with as many rows; a cell that has its text already is left alone.
+  void Assign(const QList<QList<String>>& rows);
+
+  // Every cell, row by row, the fixed row first.
+  QList<QList<String>> rows_;
+
+ private:
+  int cols_ = 0;
+  QList<QVariant> headerTips_;
+};
