@@ -3,17 +3,11 @@
 #include <QBrush>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringTokenizer>
 #include <algorithm>
 #include <climits>
 
 namespace {
-
-// The text without the empty lines at its end, CR LF line ends included.
-QStringView WithoutTrailingEmptyLines(QStringView text) {
-  while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
-    text.chop(1);
-  return text;
-}
 
 // Shared texts compare by their data; a cell nobody touched is not read
 // through.
@@ -22,60 +16,6 @@ bool SameText(const QString& a, const QString& b) {
 }
 
 }  // namespace
-
-TPasteText::TPasteText(QStringView text) : text_(WithoutTrailingEmptyLines(text)) {
-  lf_ = text_.indexOf(u'\n');
-  cr_ = text_.indexOf(u'\r');
-  count_ = 1;
-  if (lf_ >= 0)
-    count_ += text_.count(u'\n');
-  if (cr_ >= 0)
-    count_ += text_.count(u'\r') - (lf_ >= 0 ? text_.count(u"\r\n") : 0);
-  if (count_ == 1 && text_.contains(u'\t')) {
-    while (text_.endsWith(u'\t'))
-      text_.chop(1);
-    fields_ = true;
-    count_ = text_.count(u'\t') + 1;
-  }
-  if (text_.isEmpty())
-    count_ = 0;
-}
-
-QStringView TPasteText::Next() {
-  if (fields_) {
-    qsizetype end = text_.indexOf(u'\t', at_);
-    if (end < 0)
-      end = text_.size();
-    return Take(end, end + 1);
-  }
-  // The nearest line end of either kind; each kind is searched for again
-  // only once the last one found is behind, so a rare kind costs one pass.
-  if (lf_ >= 0 && lf_ < at_)
-    lf_ = text_.indexOf(u'\n', at_);
-  if (cr_ >= 0 && cr_ < at_)
-    cr_ = text_.indexOf(u'\r', at_);
-  qsizetype end = text_.size();
-  qsizetype next = end + 1;
-  if (cr_ >= 0 && (lf_ < 0 || cr_ < lf_)) {
-    end = cr_;
-    next = cr_ + 1 < text_.size() && text_[cr_ + 1] == u'\n' ? cr_ + 2 : cr_ + 1;
-  } else if (lf_ >= 0) {
-    end = lf_;
-    next = lf_ + 1;
-  }
-  const QStringView line = Take(end, next);
-  const qsizetype tab = line.lastIndexOf(u'\t');
-  if (tab < 0)
-    return line;
-  cut_ = true;
-  return line.sliced(tab + 1);
-}
-
-QStringView TPasteText::Take(qsizetype end, qsizetype next) {
-  const QStringView piece = text_.sliced(at_, end - at_);
-  at_ = std::min(next, text_.size());
-  return piece;
-}
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {
   SetColCount(FixedCols + 1);
@@ -145,48 +85,36 @@ TGridModel::TReply TGridModel::Clear(const QModelIndexList& cells) {
 }
 
 TGridModel::TReply TGridModel::Paste(const TPaste& paste) {
-  PasteLines(paste);
+  QStringView text = paste.text;
+  while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+    text.chop(1);
+  const int col = std::max(paste.at.column(), FixedCols);
+  int row = std::max(paste.at.row(), 0) + FixedRows;
+  Prepare(paste, row + static_cast<int>(std::min<qsizetype>(text.count(u'\n') + 1, INT_MAX - row)));
+  for (QStringView line : QStringTokenizer(text, u'\n')) {
+    if (row >= RowCount())
+      break;
+    if (line.endsWith(u'\r'))
+      line.chop(1);
+    if (line.size() <= MaxTextLength)
+      SetText(col, row, line.toString());
+    ++row;
+  }
   return {};
 }
 
-TGridModel::TPasted TGridModel::PasteLines(const TPaste& paste) {
-  TPasted done;
+void TGridModel::Prepare(const TPaste& paste, int needed) {
   if (paste.edited.isValid())
     SetText(paste.edited.column(), paste.edited.row() + FixedRows, paste.editedText);
-  TPasteText text(paste.text);
-  done.lines = text.Count();
-  done.fields = text.Fields();
-  if (done.lines == 0)
-    return done;
-  const int col = std::max(paste.at.column(), FixedCols);
-  const int first = std::max(paste.at.row(), 0) + FixedRows;
-  const int needed = static_cast<int>(std::min<qsizetype>(first + done.lines, INT_MAX));
-  if (needed > RowCount() && paste.grow) {
-    // Making rows may rewrite the rows there were; what the paste does not
-    // write over keeps what it held, as in a paste that needs no rows.
-    const QList<QList<String>> before = rows_;
-    paste.grow(needed);
-    for (int row = 0; row < std::min(RowCount(), static_cast<int>(before.size())); ++row) {
-      for (int c = 0; c < cols_; ++c)
-        SetText(c, row, before[row].value(c));
-    }
+  if (needed <= RowCount() || !paste.grow)
+    return;
+  // Making rows may rewrite the rows there were.
+  const QList<QList<String>> before = rows_;
+  paste.grow(needed);
+  for (int row = 0; row < std::min(RowCount(), static_cast<int>(before.size())); ++row) {
+    for (int c = 0; c < cols_; ++c)
+      SetText(c, row, before[row].value(c));
   }
-  qsizetype line = 0;
-  for (int row = first; row < RowCount() && line < done.lines; ++row, ++line) {
-    const QStringView cell = text.Next();
-    String cellText;
-    if (cell.size() <= MaxTextLength)
-      cellText = PastedText(index(row - FixedRows, col), cell);
-    if (cell.size() > MaxTextLength || cellText.size() > MaxTextLength) {
-      done.tooLong << line + 1;
-      continue;
-    }
-    SetText(col, row, cellText);
-    ++done.put;
-  }
-  done.cutLines = text.CutLines();
-  done.noRoom = line < done.lines;
-  return done;
 }
 
 int TGridModel::rowCount(const QModelIndex& parent) const {

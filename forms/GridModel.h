@@ -10,45 +10,14 @@
 
 class QUndoStack;
 
-// A clipboard's text cut into the texts of cells, as a spreadsheet copies
-// them: a line per cell (ended by CR LF, LF or a CR alone), of a line with
-// tabs its last field; a text of one line with tabs, a field per cell.
-// Empty lines and fields at the end make no cell. Lines are counted, not
-// read, until they are asked for, so a text of a million lines costs one
-// pass.
-class TPasteText {
- public:
-  explicit TPasteText(QStringView text);
-
-  qsizetype Count() const { return count_; }
-  // Whether each cell is a field of the one line.
-  bool Fields() const { return fields_; }
-  // Whether a line read so far had tabs, and gave only its last field.
-  bool CutLines() const { return cut_; }
-  // The text of the next cell.
-  QStringView Next();
-
- private:
-  QStringView Take(qsizetype end, qsizetype next);
-
-  QStringView text_;
-  qsizetype count_ = 0;
-  bool fields_ = false;
-  bool cut_ = false;
-  qsizetype at_ = 0;
-  // The first LF and CR not yet behind at_, or -1 when there is none.
-  qsizetype lf_ = -1;
-  qsizetype cr_ = -1;
-};
-
 // A table of texts addressed as a string grid addresses them: row 0 is the
 // fixed row, which a view shows as its column headers, and column 0 the fixed
 // column, whose cells take neither a selection nor an editor. The program
 // reads and writes the cells with Text and SetText; what the user does comes
 // through the commands below, which a model of the program's own overrides
 // to give them its rules and its undo. This one, the grid's default, keeps
-// them plain: an edit is the text typed, Delete empties, a paste fills the
-// column down and no step is kept.
+// them plain: an edit is the text typed, Delete empties, a paste puts a line
+// a cell down the column and no step is kept.
 class TGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -106,24 +75,10 @@ class TGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
  protected:
-  // What a pasted line or field puts into its cell.
-  virtual String PastedText(const QModelIndex&, QStringView text) const { return text.toString(); }
-
-  // What PasteLines did.
-  struct TPasted {
-    qsizetype lines = 0;
-    qsizetype put = 0;
-    QList<qsizetype> tooLong;  // line numbers, from 1
-    bool fields = false;
-    bool cutLines = false;
-    // Lines were left for which there was no row.
-    bool noRoom = false;
-  };
-  // Puts the editor's text in, asks for the rows the lines need (the rows
-  // there were keep what they held where the paste does not write) and
-  // writes a line a cell down the column; lines longer than MaxTextLength
-  // are left out. Only the lines that can go in are read.
-  TPasted PasteLines(const TPaste& paste);
+  // Puts the editor's text of `paste` in and asks for rows for the cells
+  // down to `needed` (the rows there were keep what they held: what the
+  // paste does not write over stays as it was).
+  void Prepare(const TPaste& paste, int needed);
 
   // Gives every cell the text of `rows` (row by row, the fixed row first),
   // with as many rows; a cell that has its text already is left alone.

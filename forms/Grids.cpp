@@ -479,9 +479,14 @@ void TStringGrid::Paste() {
     return;
   try {
     const QString clip = QApplication::clipboard()->text();
-    TPasteText text(clip);
-    if (QLineEdit* editor = OpenEditor(); editor && text.Count() <= 1)
-      PasteIntoEditor(editor, text.Next());
+    // The text of one cell, without the line end and the tabs a spreadsheet
+    // copies after it, goes into an open editor.
+    QStringView cell(clip);
+    while (cell.endsWith(u'\n') || cell.endsWith(u'\r') || cell.endsWith(u'\t'))
+      cell.chop(1);
+    QLineEdit* editor = OpenEditor();
+    if (editor && !cell.contains(u'\n') && !cell.contains(u'\r') && !cell.contains(u'\t'))
+      PasteIntoEditor(editor, cell);
     else
       PasteColumn(clip);
   } catch (const std::bad_alloc&) {

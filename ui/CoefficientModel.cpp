@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QSet>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -35,6 +36,98 @@ TCellReading ReadingOf(const String& text) {
 }
 
 namespace {
+
+// The text without the empty lines at its end, CR LF line ends included.
+QStringView WithoutTrailingEmptyLines(QStringView text) {
+  while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
+    text.chop(1);
+  return text;
+}
+
+// A clipboard's text cut into the texts of cells, as a spreadsheet copies
+// them: a line per cell (ended by CR LF, LF or a CR alone), of a line with
+// tabs its last field; a text of one line with tabs, a field per cell.
+// Empty lines and fields at the end make no cell. Lines are counted, not
+// read, until they are asked for, so a text of a million lines costs one
+// pass.
+class TPasteText {
+ public:
+  explicit TPasteText(QStringView text);
+
+  qsizetype Count() const { return count_; }
+  // Whether each cell is a field of the one line.
+  bool Fields() const { return fields_; }
+  // Whether a line read so far had tabs, and gave only its last field.
+  bool CutLines() const { return cut_; }
+  // The text of the next cell.
+  QStringView Next();
+
+ private:
+  QStringView Take(qsizetype end, qsizetype next);
+
+  QStringView text_;
+  qsizetype count_ = 0;
+  bool fields_ = false;
+  bool cut_ = false;
+  qsizetype at_ = 0;
+  // The first LF and CR not yet behind at_, or -1 when there is none.
+  qsizetype lf_ = -1;
+  qsizetype cr_ = -1;
+};
+
+TPasteText::TPasteText(QStringView text) : text_(WithoutTrailingEmptyLines(text)) {
+  lf_ = text_.indexOf(u'\n');
+  cr_ = text_.indexOf(u'\r');
+  count_ = 1;
+  if (lf_ >= 0)
+    count_ += text_.count(u'\n');
+  if (cr_ >= 0)
+    count_ += text_.count(u'\r') - (lf_ >= 0 ? text_.count(u"\r\n") : 0);
+  if (count_ == 1 && text_.contains(u'\t')) {
+    while (text_.endsWith(u'\t'))
+      text_.chop(1);
+    fields_ = true;
+    count_ = text_.count(u'\t') + 1;
+  }
+  if (text_.isEmpty())
+    count_ = 0;
+}
+
+QStringView TPasteText::Next() {
+  if (fields_) {
+    qsizetype end = text_.indexOf(u'\t', at_);
+    if (end < 0)
+      end = text_.size();
+    return Take(end, end + 1);
+  }
+  // The nearest line end of either kind; each kind is searched for again
+  // only once the last one found is behind, so a rare kind costs one pass.
+  if (lf_ >= 0 && lf_ < at_)
+    lf_ = text_.indexOf(u'\n', at_);
+  if (cr_ >= 0 && cr_ < at_)
+    cr_ = text_.indexOf(u'\r', at_);
+  qsizetype end = text_.size();
+  qsizetype next = end + 1;
+  if (cr_ >= 0 && (lf_ < 0 || cr_ < lf_)) {
+    end = cr_;
+    next = cr_ + 1 < text_.size() && text_[cr_ + 1] == u'\n' ? cr_ + 2 : cr_ + 1;
+  } else if (lf_ >= 0) {
+    end = lf_;
+    next = lf_ + 1;
+  }
+  const QStringView line = Take(end, next);
+  const qsizetype tab = line.lastIndexOf(u'\t');
+  if (tab < 0)
+    return line;
+  cut_ = true;
+  return line.sliced(tab + 1);
+}
+
+QStringView TPasteText::Take(qsizetype end, qsizetype next) {
+  const QStringView piece = text_.sliced(at_, end - at_);
+  at_ = std::min(next, text_.size());
+  return piece;
+}
 
 // Shared texts compare by their data; a cell nobody touched is not read
 // through.
@@ -139,6 +232,7 @@ class TCoefficientModel::TDegreeStep : public TStep {
 
 TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStringGrid* grid)
     : TGridModel(grid),
+      // Only a paste: what the user types stays as typed, and is marked.
       PasteText(PlainNumberText),
       panel_(panel),
       degree_(degree),
@@ -308,9 +402,39 @@ TGridModel::TReply TCoefficientModel::Clear(const QModelIndexList& cells) {
 // put back as they were, and no step is made.
 TGridModel::TReply TCoefficientModel::Paste(const TPaste& paste) {
   TState before = State();
-  TPasted done;
+  struct {
+    qsizetype lines = 0;
+    qsizetype put = 0;
+    QList<qsizetype> tooLong;  // line numbers, from 1
+    bool fields = false;
+    bool cutLines = false;
+    bool noRoom = false;  // lines were left for which there was no row
+  } done;
+  // Only the lines that can go in are read: the others are counted, so a
+  // clipboard of a million lines costs one pass over its text.
   try {
-    done = PasteLines(paste);
+    TPasteText text(paste.text);
+    done.lines = text.Count();
+    done.fields = text.Fields();
+    const int col = std::max(paste.at.column(), FixedCols);
+    const int first = std::max(paste.at.row(), 0) + FixedRows;
+    Prepare(paste,
+            done.lines ? static_cast<int>(std::min<qsizetype>(first + done.lines, INT_MAX)) : 0);
+    qsizetype line = 0;
+    for (int row = first; row < RowCount() && line < done.lines; ++row, ++line) {
+      const QStringView cell = text.Next();
+      String cellText;
+      if (cell.size() <= MaxTextLength)
+        cellText = PasteText(cell.toString());
+      if (cell.size() > MaxTextLength || cellText.size() > MaxTextLength) {
+        done.tooLong << line + 1;
+        continue;
+      }
+      SetText(col, row, cellText);
+      ++done.put;
+    }
+    done.cutLines = text.CutLines();
+    done.noRoom = line < done.lines;
   } catch (...) {
     Put(before);
     grown_ = 0;
@@ -355,11 +479,6 @@ TGridModel::TReply TCoefficientModel::Paste(const TPaste& paste) {
   if (grown_)
     spoken += String(". Степень %1").arg(std::exchange(grown_, 0));
   return {note, spoken, false};
-}
-
-// Only a paste: what the user types stays as typed, and is marked.
-String TCoefficientModel::PastedText(const QModelIndex&, QStringView text) const {
-  return PasteText(text.toString());
 }
 
 bool TCoefficientModel::eventFilter(QObject* watched, QEvent* event) {

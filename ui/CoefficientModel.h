@@ -90,7 +90,6 @@ class TCoefficientModel : public TGridModel {
   QUndoStack* UndoStack() override { return editable_ ? &steps_ : nullptr; }
 
  protected:
-  String PastedText(const QModelIndex& index, QStringView text) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
