@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
 #include <QToolTip>
@@ -127,10 +126,9 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TGrid
       });
 }
 
-// The focus leaves a widget, and the model empties itself as it goes, while
-// QWidget's destructor runs, when this object is a TStringGrid no longer; a
-// connection kept until QObject's destructor would call into the
-// half-destroyed grid.
+// The focus leaves a widget, and the model, a child, goes, while QWidget's
+// destructor runs, when this object is a TStringGrid no longer; a connection
+// kept until QObject's destructor would call into the half-destroyed grid.
 TStringGrid::~TStringGrid() {
   disconnect(focusWatch_);
   disconnect(model(), nullptr, this, nullptr);
