@@ -163,6 +163,7 @@ class TCoefficientModel::TStep : public QUndoCommand {
     model_.TellStep(QStringLiteral("Отменено: %1"), text());
   }
   void redo() override {
+    // Pushed: the change is on the screen.
     if (!std::exchange(done_, true))
       return;
     model_.Put(after_);
@@ -177,9 +178,9 @@ class TCoefficientModel::TStep : public QUndoCommand {
   int run = -1;
 
  protected:
-  // `copy` as this step is: on the screen, of its run.
+  // `copy`, of this step's run; like this step when it was made, its
+  // change is on the screen already.
   TStep* Done(TStep* copy) const {
-    copy->done_ = true;
     copy->run = run;
     return copy;
   }
