@@ -180,7 +180,7 @@ class TCoefficientModel::TStep : public QUndoCommand {
  protected:
   // `copy`, of this step's run; like this step when it was made, its
   // change is on the screen already.
-  TStep* Done(TStep* copy) const {
+  TStep* OfRun(TStep* copy) const {
     copy->run = run;
     return copy;
   }
@@ -195,21 +195,21 @@ class TCoefficientModel::TCellEdit : public TStep {
  public:
   TCellEdit(TCoefficientModel& model, TState before, TState after)
       : TStep(model, QStringLiteral("ввод"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return Done(new TCellEdit(model_, before_, after_)); }
+  TStep* Copy() const override { return OfRun(new TCellEdit(model_, before_, after_)); }
 };
 
 class TCoefficientModel::TClearStep : public TStep {
  public:
   TClearStep(TCoefficientModel& model, TState before, TState after)
       : TStep(model, QStringLiteral("обнуление"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return Done(new TClearStep(model_, before_, after_)); }
+  TStep* Copy() const override { return OfRun(new TClearStep(model_, before_, after_)); }
 };
 
 class TCoefficientModel::TPasteStep : public TStep {
  public:
   TPasteStep(TCoefficientModel& model, TState before, TState after)
       : TStep(model, QStringLiteral("вставка"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return Done(new TPasteStep(model_, before_, after_)); }
+  TStep* Copy() const override { return OfRun(new TPasteStep(model_, before_, after_)); }
 };
 
 // A change of degree with the coefficients its handler reset. The changes of
@@ -219,7 +219,7 @@ class TCoefficientModel::TDegreeStep : public TStep {
  public:
   TDegreeStep(TCoefficientModel& model, TState before, TState after)
       : TStep(model, QStringLiteral("смена степени"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return Done(new TDegreeStep(model_, before_, after_)); }
+  TStep* Copy() const override { return OfRun(new TDegreeStep(model_, before_, after_)); }
   int id() const override { return run >= 0 ? 1 : -1; }
   bool mergeWith(const QUndoCommand* other) override {
     const auto* next = static_cast<const TDegreeStep*>(other);
@@ -269,11 +269,6 @@ TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStri
         },
         Qt::QueuedConnection);
   });
-}
-
-// The steps go before the texts they point into the model for.
-TCoefficientModel::~TCoefficientModel() {
-  steps_.clear();
 }
 
 TCoefficientModel::TState TCoefficientModel::State() const {

@@ -52,7 +52,6 @@ class TCoefficientModel : public TGridModel {
   static constexpr qsizetype UndoMemoryLimit = qsizetype{32} << 20;
 
   TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStringGrid* grid);
-  ~TCoefficientModel() override;
 
   // Raises the degree for a table of `rows` rows, to at most its maximum.
   void Grow(int rows);
