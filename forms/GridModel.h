@@ -50,8 +50,8 @@ class TGridModel : public QAbstractTableModel {
     std::function<void(int rows)> grow;
   };
   // What the grid shows and tells after a command: a note at the cell it
-  // started from, what a screen reader hears, or, with `cell`, the current
-  // cell as it now is.
+  // started from, what a screen reader hears, or, with `cell`, the first
+  // cell it changed as that cell now is.
   struct TReply {
     String note;
     String spoken;
