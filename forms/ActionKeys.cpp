@@ -4,6 +4,17 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWidget>
+#include <utility>
+
+QAction* AddCommand(QWidget* owner, const QString& text, const QList<QKeySequence>& keys,
+                    std::function<void()> run) {
+  auto* action = new QAction(text, owner);
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  QObject::connect(action, &QAction::triggered, owner, std::move(run));
+  owner->addAction(action);
+  return action;
+}
 
 bool RunActionOfKey(const QWidget* owner, QEvent* event) {
   if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)

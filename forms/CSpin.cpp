@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QWheelEvent>
 #include <new>
+#include <utility>
 
 #include "Accessibility.h"
 #include "ActionKeys.h"
@@ -92,7 +93,7 @@ TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
   connect(this, &QSpinBox::valueChanged, this, [this](int value) {
     if (value == reported_)
       return;
-    reported_ = value;
+    emit UserChanging(std::exchange(reported_, value));
     Application->Dispatch(OnChange, this);
     emit UserChanged();
   });
@@ -114,28 +115,21 @@ void TCSpinEdit::Restore(int value) {
   reported_ = Value();
 }
 
-void TCSpinEdit::SetUndo(TUndo undo) {
-  undo_ = std::move(undo);
+void TCSpinEdit::SetUndoStack(QUndoStack* stack) {
+  undo_ = stack;
   if (undoAction_)
     return;
   // Qt's own texts for the text's undo and redo, in the interface's language.
-  auto command = [this](const char* text, const QList<QKeySequence>& keys, auto run) {
-    auto* action = new QAction(QCoreApplication::translate("QLineEdit", text), this);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, run);
-    addAction(action);
-    return action;
-  };
-  undoAction_ = command("&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] {
-    if (undo_.Undo)
-      undo_.Undo();
-  });
-  redoAction_ = command(
-      "&Redo", {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-      [this] {
-        if (undo_.Redo)
-          undo_.Redo();
+  undoAction_ = AddCommand(this, QCoreApplication::translate("QLineEdit", "&Undo"),
+                           {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] {
+                             if (undo_)
+                               undo_->undo();
+                           });
+  redoAction_ = AddCommand(
+      this, QCoreApplication::translate("QLineEdit", "&Redo"),
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, [this] {
+        if (undo_)
+          undo_->redo();
       });
 }
 
@@ -150,7 +144,7 @@ bool TCSpinEdit::event(QEvent* event) {
     try {
       return QSpinBox::event(event);
     } catch (const std::bad_alloc&) {
-      Application->ShowException(EOutOfMemory(String("вставка не выполнена")));
+      Application->ShowException(EOutOfMemory(tr("the paste was not done")));
       return true;
     }
   }
@@ -185,8 +179,8 @@ void TCSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
       menu->removeAction(action);
     }
   }
-  undoAction_->setEnabled(undo_.CanUndo && undo_.CanUndo());
-  redoAction_->setEnabled(undo_.CanRedo && undo_.CanRedo());
+  undoAction_->setEnabled(undo_ && undo_->canUndo());
+  redoAction_->setEnabled(undo_ && undo_->canRedo());
   menu->addSeparator();
   const StepEnabled steps = stepEnabled();
   QAction* up = menu->addAction(QCoreApplication::translate("QAbstractSpinBox", "&Step up"));
@@ -196,7 +190,7 @@ void TCSpinEdit::contextMenuEvent(QContextMenuEvent* event) {
   down->setEnabled(steps & StepDownEnabled);
   connect(down, &QAction::triggered, this, [this] { stepBy(-1); });
   connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-    // The keys stay with the actions, which ask the owner for themselves.
+    // The keys stay with the actions, which ask the stack for themselves.
     undoAction_->setEnabled(true);
     redoAction_->setEnabled(true);
     menu->deleteLater();

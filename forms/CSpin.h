@@ -2,8 +2,9 @@
 // or stepped, between MinValue and MaxValue.
 #pragma once
 
+#include <QPointer>
 #include <QSpinBox>
-#include <functional>
+#include <QUndoStack>
 
 #include "Classes.h"
 #include "Forms.h"
@@ -36,21 +37,16 @@ class TCSpinEdit : public QSpinBox, public TEventSource {
 
   TNotifyEvent OnChange;
 
-  // The undo of an owner that keeps the history of what the spin edit
-  // changes, together with whatever else that change changed.
-  struct TUndo {
-    std::function<bool()> CanUndo;
-    std::function<bool()> CanRedo;
-    std::function<void()> Undo;
-    std::function<void()> Redo;
-  };
-  // From then on Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, and the context menu's
-  // undo and redo, are the owner's: the text's own undo knows nothing of a
-  // value set by the arrows, the Page keys or the wheel, nor of what else a
-  // change of the value changed.
-  void SetUndo(TUndo undo);
+  // The steps of an owner that keeps what the spin edit changes, together
+  // with whatever else that change changed. From then on Ctrl+Z, Ctrl+Y and
+  // Ctrl+Shift+Z, and the context menu's undo and redo, are the stack's: the
+  // text's own undo knows nothing of a value set by the arrows, the Page keys
+  // or the wheel, nor of what else a change of the value changed.
+  void SetUndoStack(QUndoStack* stack);
 
  signals:
+  // The user is changing the value from `from`; OnChange runs next.
+  void UserChanging(int from);
   // The user changed the value, and OnChange has run.
   void UserChanged();
 
@@ -60,7 +56,7 @@ class TCSpinEdit : public QSpinBox, public TEventSource {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  TUndo undo_;
+  QPointer<QUndoStack> undo_;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
   // The value the last OnChange, or SetValue, saw.

@@ -5,16 +5,16 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
-#include <QTableWidget>
+#include <QTableView>
 #include <map>
-#include <utility>
 
 #include "Accessibility.h"
+#include "GridModel.h"
 
 namespace {
 
 // A grid the user can edit, whatever its cells say of themselves.
-bool Editable(const QTableWidget* grid) {
+bool Editable(const QTableView* grid) {
   return grid->editTriggers() != QAbstractItemView::NoEditTriggers;
 }
 
@@ -26,19 +26,13 @@ class GridAccessible;
 class GridItemAccessible : public Accessibility::PartAccessible,
                            public QAccessibleTableCellInterface {
  public:
-  using TDescribe = std::function<QString(const QModelIndex&)>;
-
-  GridItemAccessible(QTableWidget* grid, int row, int col, const TDescribe& describe)
-      : Accessibility::PartAccessible(grid),
-        grid_(grid),
-        row_(row),
-        col_(col),
-        describe_(describe) {}
+  GridItemAccessible(QTableView* grid, int row, int col)
+      : Accessibility::PartAccessible(grid), grid_(grid), row_(row), col_(col) {}
 
   bool Is(int row, int col) const { return row_ == row && col_ == col; }
 
   bool isValid() const override {
-    return grid_ && row_ < grid_->rowCount() && col_ < grid_->columnCount();
+    return grid_ && row_ < grid_->model()->rowCount() && col_ < grid_->model()->columnCount();
   }
   bool IsCell() const { return row_ >= 0 && col_ >= 0; }
 
@@ -49,15 +43,14 @@ class GridItemAccessible : public Accessibility::PartAccessible,
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Description && isValid() && IsCell() && describe_)
-      return describe_(grid_->model()->index(row_, col_));
+    if (t == QAccessible::Description && isValid() && IsCell())
+      return grid_->model()->index(row_, col_).data(TGridModel::NoteRole).toString();
     if (t != QAccessible::Name || !isValid() || (row_ < 0 && col_ < 0))
       return QString();
     // A row's header is the fixed column's cell; the grid's own vertical
     // header, hidden, only numbers the rows.
     const int col = col_ < 0 ? 0 : col_;
-    const QTableWidgetItem* headerItem = grid_->horizontalHeaderItem(col);
-    const QString header = headerItem ? headerItem->text() : QString();
+    const QString header = grid_->model()->headerData(col, Qt::Horizontal).toString();
     if (row_ < 0)
       return header;
     const QString value = grid_->model()->index(row_, col).data().toString();
@@ -127,24 +120,22 @@ class GridItemAccessible : public Accessibility::PartAccessible,
   QAccessibleInterface* table() const override { return parent(); }
 
  private:
-  QPointer<QTableWidget> grid_;
+  QPointer<QTableView> grid_;
   int row_;
   int col_;
-  // The grid's, which outlives its cells' interfaces.
-  const TDescribe& describe_;
 };
 
 // Moving the cursor in a grid tells its new current cell (QTableView does
 // that); coming into the grid tells the current cell too.
 class FocusTracker : public QObject {
  public:
-  explicit FocusTracker(QTableWidget* grid) : QObject(grid), grid_(grid) {}
+  explicit FocusTracker(QTableView* grid) : QObject(grid), grid_(grid) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QTableWidget* grid_;
+  QTableView* grid_;
 };
 
 // The string grid as a table of rows, each a row header and the cells of the
@@ -152,13 +143,12 @@ class FocusTracker : public QObject {
 // how QTableView numbers the cells in the events it sends.
 class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
  public:
-  GridAccessible(QTableWidget* grid, std::function<QString(const QModelIndex&)> describe)
-      : QAccessibleWidget(grid, QAccessible::Table), describe_(std::move(describe)) {
+  explicit GridAccessible(QTableView* grid) : QAccessibleWidget(grid, QAccessible::Table) {
     grid->installEventFilter(new FocusTracker(grid));
   }
   ~GridAccessible() override { Forget(); }
 
-  QTableWidget* Grid() const { return static_cast<QTableWidget*>(widget()); }
+  QTableView* Grid() const { return static_cast<QTableView*>(widget()); }
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -225,11 +215,10 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
       return nullptr;
     return Item(row, column);
   }
-  int columnCount() const override { return Grid()->columnCount(); }
-  int rowCount() const override { return Grid()->rowCount(); }
+  int columnCount() const override { return Grid()->model()->columnCount(); }
+  int rowCount() const override { return Grid()->model()->rowCount(); }
   QString columnDescription(int column) const override {
-    const QTableWidgetItem* header = Grid()->horizontalHeaderItem(column);
-    return header ? header->text() : QString();
+    return Grid()->model()->headerData(column, Qt::Horizontal).toString();
   }
   QString rowDescription(int row) const override {
     return row >= 0 && row < rowCount() ? Item(row, -1)->text(QAccessible::Name) : QString();
@@ -281,7 +270,7 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
       QAccessible::deleteAccessibleInterface(it->second);
       items_.erase(it);
     }
-    auto* item = new GridItemAccessible(Grid(), row, col, describe_);
+    auto* item = new GridItemAccessible(Grid(), row, col);
     items_[index] = QAccessible::registerAccessibleInterface(item);
     return item;
   }
@@ -293,7 +282,6 @@ class GridAccessible : public QAccessibleWidget, public QAccessibleTableInterfac
     items_.clear();
   }
 
-  std::function<QString(const QModelIndex&)> describe_;
   mutable std::map<int, QAccessible::Id> items_;
 };
 
@@ -313,7 +301,7 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
     // cell is looked up then, when rows may have gone meanwhile.
     QMetaObject::invokeMethod(
         grid_,
-        [grid = QPointer<QTableWidget>(grid_)] {
+        [grid = QPointer<QTableView>(grid_)] {
           if (!grid)
             return;
           TellFocusedCell(grid);
@@ -329,12 +317,11 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
 
 }  // namespace
 
-QAccessibleInterface* GridAccessibleInterface(QTableWidget* grid,
-                                              std::function<QString(const QModelIndex&)> describe) {
-  return new GridAccessible(grid, std::move(describe));
+QAccessibleInterface* GridAccessibleInterface(QTableView* grid) {
+  return new GridAccessible(grid);
 }
 
-QString SpokenCell(QTableWidget* grid, const QModelIndex& index, bool withRow) {
+QString SpokenCell(QTableView* grid, const QModelIndex& index, bool withRow) {
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(grid);
   QAccessibleTableInterface* table = iface ? iface->tableInterface() : nullptr;
   QAccessibleInterface* cell = table ? table->cellAt(index.row(), index.column()) : nullptr;
@@ -352,7 +339,7 @@ QString SpokenCell(QTableWidget* grid, const QModelIndex& index, bool withRow) {
   return text;
 }
 
-void TellFocusedCell(QTableWidget* grid) {
+void TellFocusedCell(QTableView* grid) {
   const QModelIndex current = grid->currentIndex();
   if (!QAccessible::isActive() || !grid->hasFocus() || !current.isValid())
     return;

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <optional>
-#include <utility>
 
 #include "ActionKeys.h"
+#include "GridModel.h"
 
 namespace {
 
@@ -165,8 +165,7 @@ String CellDisplayText(const String& text, const QFont& font, int room) {
   return shown;
 }
 
-TCellDelegate::TCellDelegate(QWidget* grid, TMarker marker)
-    : QStyledItemDelegate(grid), grid_(grid), marker_(std::move(marker)) {}
+TCellDelegate::TCellDelegate(QWidget* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 QColor TCellDelegate::MarkColor(const QPalette& palette) {
   return palette.color(QPalette::Base).lightness() > 127 ? QColor(0xc0, 0x00, 0x00)
@@ -228,7 +227,7 @@ void TCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     opt.palette.setColor(QPalette::Highlight, quiet);
     opt.palette.setColor(QPalette::HighlightedText, opt.palette.color(QPalette::Text));
   }
-  const bool marked = marker_(index).marked;
+  const bool marked = index.data(TGridModel::MarkRole).toBool();
   const QColor warning = MarkColor(opt.palette);
   if (marked) {
     opt.palette.setColor(QPalette::Text, warning);
@@ -275,10 +274,10 @@ bool TCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         lines << text.mid(at, kLine);
       if (text.size() > kLine * kLines) {
         lines.last() += kEllipsis;
-        lines << QStringLiteral("Всего знаков: %1").arg(text.size());
+        lines << tr("Characters in all: %1").arg(text.size());
       }
     }
-    if (const String note = marker_(index).note; !note.isEmpty())
+    if (const String note = index.data(TGridModel::NoteRole).toString(); !note.isEmpty())
       lines << note;
   }
   if (lines.isEmpty()) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QStyledItemDelegate>
-#include <functional>
 
 #include "SysUtils.h"
 
@@ -22,28 +21,21 @@ class QFont;
 // thousands of characters draws fast.
 String CellDisplayText(const String& text, const QFont& font, int room);
 
-// What the grid's owner says of a cell: whether it is marked, and a note for
-// its tooltip.
-struct TCellMark {
-  bool marked = false;
-  String note;
-};
-
 // Draws a grid's cells: shortened texts as CellDisplayText makes them, the
 // current cell and selection in the highlight colour only while the grid has
 // the keyboard focus (quietly otherwise, so that the focused table stands
-// out), and a marked cell in a warning colour with a mark in its corner. Its
-// tooltip shows a shortened text whole and then the cell's note.
+// out), and a cell its model marks (TGridModel::MarkRole) in a warning colour
+// with a mark in its corner. Its tooltip shows a shortened text whole and
+// then the cell's note (TGridModel::NoteRole).
 //
 // An open editor leaves the keys of its grid's actions to those actions
 // (RunActionOfKey), so that one command does one thing whether an editor is
 // open or not.
 class TCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
  public:
-  using TMarker = std::function<TCellMark(const QModelIndex& index)>;
-
   // `grid`, the delegate's parent, holds the actions whose keys an editor leaves.
-  TCellDelegate(QWidget* grid, TMarker marker);
+  explicit TCellDelegate(QWidget* grid);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
@@ -68,5 +60,4 @@ class TCellDelegate : public QStyledItemDelegate {
   static int TextRoom(const QStyleOptionViewItem& option);
 
   QWidget* grid_;
-  TMarker marker_;
 };

@@ -10,22 +10,19 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
 #include <QToolTip>
+#include <QUndoStack>
 #include <algorithm>
-#include <climits>
 #include <map>
 #include <new>
-#include <optional>
 #include <typeinfo>
 #include <utility>
 
 #include "Accessibility.h"
 #include "ActionKeys.h"
 #include "GridAccessible.h"
-#include "History.h"
 
 namespace {
 
@@ -33,11 +30,7 @@ QAccessibleInterface* GridAccessibility(const QString&, QObject* object) {
   auto* grid = qobject_cast<TStringGrid*>(object);
   if (!grid)
     return nullptr;
-  // A cell's note, which its tooltip shows, is its description.
-  return GridAccessibleInterface(grid,
-                                 [grid = QPointer<TStringGrid>(grid)](const QModelIndex& index) {
-                                   return grid ? grid->MarkOf(index).note : QString();
-                                 });
+  return GridAccessibleInterface(grid);
 }
 
 bool IsModifierKey(int key) {
@@ -45,97 +38,13 @@ bool IsModifierKey(int key) {
          key == Qt::Key_Meta || key == Qt::Key_AltGr;
 }
 
-// The text without the empty lines at its end, CR LF line ends included.
-QStringView WithoutTrailingEmptyLines(QStringView text) {
-  while (!text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r'))
-    text.chop(1);
-  return text;
-}
-
 }  // namespace
 
-// A paste's text cut into the texts of its cells, as a spreadsheet copies
-// them: a line per cell (ended by CR LF, LF or a CR alone), of a line with
-// tabs its last field; a text of one line with tabs, a field per cell.
-// Empty lines and fields at the end make no cell. Lines are counted, not
-// read, until they are asked for.
-class TStringGrid::TPasteText {
- public:
-  explicit TPasteText(QStringView text) : text_(WithoutTrailingEmptyLines(text)) {
-    lf_ = text_.indexOf(u'\n');
-    cr_ = text_.indexOf(u'\r');
-    count_ = 1;
-    if (lf_ >= 0)
-      count_ += text_.count(u'\n');
-    if (cr_ >= 0)
-      count_ += text_.count(u'\r') - (lf_ >= 0 ? text_.count(u"\r\n") : 0);
-    if (count_ == 1 && text_.contains(u'\t')) {
-      while (text_.endsWith(u'\t'))
-        text_.chop(1);
-      fields_ = true;
-      count_ = text_.count(u'\t') + 1;
-    }
-    if (text_.isEmpty())
-      count_ = 0;
-  }
-
-  qsizetype Count() const { return count_; }
-  // Whether each cell is a field of the one line.
-  bool Fields() const { return fields_; }
-  // Whether a line read so far had tabs, and gave only its last field.
-  bool CutLines() const { return cut_; }
-
-  // The text of the next cell.
-  QStringView Next() {
-    if (fields_) {
-      qsizetype end = text_.indexOf(u'\t', at_);
-      if (end < 0)
-        end = text_.size();
-      return Take(end, end + 1);
-    }
-    // The nearest line end of either kind; each kind is searched for again
-    // only once the last one found is behind, so a rare kind costs one pass.
-    if (lf_ >= 0 && lf_ < at_)
-      lf_ = text_.indexOf(u'\n', at_);
-    if (cr_ >= 0 && cr_ < at_)
-      cr_ = text_.indexOf(u'\r', at_);
-    qsizetype end = text_.size();
-    qsizetype next = end + 1;
-    if (cr_ >= 0 && (lf_ < 0 || cr_ < lf_)) {
-      end = cr_;
-      next = cr_ + 1 < text_.size() && text_[cr_ + 1] == u'\n' ? cr_ + 2 : cr_ + 1;
-    } else if (lf_ >= 0) {
-      end = lf_;
-      next = lf_ + 1;
-    }
-    const QStringView line = Take(end, next);
-    const qsizetype tab = line.lastIndexOf(u'\t');
-    if (tab < 0)
-      return line;
-    cut_ = true;
-    return line.sliced(tab + 1);
-  }
-
- private:
-  QStringView Take(qsizetype end, qsizetype next) {
-    const QStringView piece = text_.sliced(at_, end - at_);
-    at_ = std::min(next, text_.size());
-    return piece;
-  }
-
-  QStringView text_;
-  qsizetype count_ = 0;
-  bool fields_ = false;
-  bool cut_ = false;
-  qsizetype at_ = 0;
-  // The first LF and CR not yet behind at_, or -1 when there is none.
-  qsizetype lf_ = -1;
-  qsizetype cr_ = -1;
-};
-
-TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TGridModel(this)) {
   PublishEvent("OnGrow", OnGrow);
   Accessibility::InstallFactory(GridAccessibility);
+  setModel(model_);
+  WatchModel();
   verticalHeader()->hide();
   QHeaderView* header = horizontalHeader();
   header->setMinimumSectionSize(1);
@@ -154,62 +63,31 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   setSelectionBehavior(SelectItems);
   setWordWrap(false);
 
-  history_ = new TGridHistory(
-      this,
-      [this] {
-        TGridHistory::TCells cells{RowCount(), {}};
-        cells.texts.reserve(static_cast<qsizetype>(cells.rows - FixedRows) * ColCount());
-        for (int row = FixedRows; row < cells.rows; ++row) {
-          for (int col = 0; col < ColCount(); ++col)
-            cells.texts.append(GetCell(col, row));
-        }
-        return cells;
-      },
-      [this](const TGridHistory::TCells& cells) {
-        SetRowCount(cells.rows);
-        qsizetype i = 0;
-        for (int row = FixedRows; row < cells.rows; ++row) {
-          for (int col = 0; col < ColCount(); ++col) {
-            const QString& text = cells.texts.value(i++);
-            if (GetCell(col, row) != text)
-              SetCell(col, row, text);
-          }
-        }
-      });
-  auto command = [this](const QString& text, const QList<QKeySequence>& keys, auto slot) {
-    auto* action = new QAction(text, this);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, slot);
-    addAction(action);
-    return action;
+  const auto command = [this](const QString& text, const QList<QKeySequence>& keys, auto run) {
+    return AddCommand(this, text, keys, run);
   };
-  undoAction_ = command(QStringLiteral("&Отменить"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                        &TStringGrid::Undo);
+  undoAction_ = command(tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)},
+                        [this] { Step(&QLineEdit::undo, &QUndoStack::undo); });
   redoAction_ =
-      command(QStringLiteral("&Повторить"),
+      command(tr("&Redo"),
               {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-              &TStringGrid::Redo);
-  copyAction_ =
-      command(QStringLiteral("&Копировать"),
-              {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
-              &TStringGrid::Copy);
-  pasteAction_ =
-      command(QStringLiteral("&Вставить"),
-              {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
-              &TStringGrid::Paste);
-  clearAction_ = command(QStringLiteral("О&чистить"), {QKeySequence(Qt::Key_Delete)},
-                         &TStringGrid::ClearSelected);
-  command(QStringLiteral("Меню"),
-          {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)},
-          &TStringGrid::MenuAtCurrentCell);
+              [this] { Step(&QLineEdit::redo, &QUndoStack::redo); });
+  copyAction_ = command(
+      tr("&Copy"), {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)},
+      [this] { Copy(); });
+  pasteAction_ = command(
+      tr("&Paste"), {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)},
+      [this] { Paste(); });
+  clearAction_ = command(tr("Cl&ear"), {QKeySequence(Qt::Key_Delete)}, [this] { ClearSelected(); });
+  command(tr("Menu"), {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)},
+          [this] { MenuAtCurrentCell(); });
   // Return and Enter commit and go on to the next row, as a column of values
   // is typed in a spreadsheet; with Shift, to the row before.
   nextRowAction_ =
-      command(QStringLiteral("Следующая строка"),
-              {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}, [this] { StepRow(1); });
+      command(tr("Next row"), {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+              [this] { StepRow(1); });
   previousRowAction_ =
-      command(QStringLiteral("Предыдущая строка"),
+      command(tr("Previous row"),
               {QKeySequence(Qt::SHIFT | Qt::Key_Return), QKeySequence(Qt::SHIFT | Qt::Key_Enter)},
               [this] { StepRow(-1); });
   menu_ = new QMenu(this);
@@ -239,13 +117,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
   SetColCount(5);
   SetRowCount(5);
   SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goRangeSelect);
-  QAbstractItemModel* cells = model();
-  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-    connect(cells, signal, this, &TStringGrid::CellsChanged);
-  connect(cells, &QAbstractItemModel::dataChanged, this, &TStringGrid::CellsChanged);
-  connect(cells, &QAbstractItemModel::modelReset, this, &TStringGrid::CellsChanged);
-  setItemDelegate(
-      new TCellDelegate(this, [this](const QModelIndex& index) { return MarkOf(index); }));
+  setItemDelegate(new TCellDelegate(this));
   // The current cell's colour says whether the grid has the focus.
   focusWatch_ =
       connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
@@ -254,25 +126,31 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {
       });
 }
 
-// The focus leaves a widget, and the model empties itself as it goes, while
-// QWidget's destructor runs, when this object is a TStringGrid no longer; a
-// connection kept until QObject's destructor would call into the
-// half-destroyed grid.
+// The focus leaves a widget, and the model, a child, goes, while QWidget's
+// destructor runs, when this object is a TStringGrid no longer; a connection
+// kept until QObject's destructor would call into the half-destroyed grid.
 TStringGrid::~TStringGrid() {
   disconnect(focusWatch_);
   disconnect(model(), nullptr, this, nullptr);
 }
 
-TCellMark TStringGrid::MarkOf(const QModelIndex& index) const {
-  if (!OnMarkCell || !index.isValid() || index.column() < FixedCols)
-    return TCellMark();
-  return OnMarkCell(index.column(), index.row() + FixedRows, index.data().toString());
+void TStringGrid::SetModel(TGridModel* model) {
+  model->SetColCount(ColCount());
+  model->SetRowCount(RowCount());
+  disconnect(model_, nullptr, this, nullptr);
+  TGridModel* old = std::exchange(model_, model);
+  setModel(model);
+  if (old->parent() == this)
+    delete old;
+  WatchModel();
+  setCurrentIndex(model->index(0, FixedCols));
 }
 
-void TStringGrid::commitData(QWidget* editor) {
-  if (options_ & goEditing)
-    history_->Name(QStringLiteral("ввод"));
-  QTableWidget::commitData(editor);
+void TStringGrid::WatchModel() {
+  for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(model_, signal, this, &TStringGrid::CellsChanged);
+  connect(model_, &QAbstractItemModel::dataChanged, this, &TStringGrid::CellsChanged);
+  connect(model_, &QAbstractItemModel::modelReset, this, &TStringGrid::CellsChanged);
 }
 
 void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -281,26 +159,13 @@ void TStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 }
 
 void TStringGrid::SetColCount(int count) {
-  const int old = columnCount();
-  setColumnCount(std::max(count, FixedCols + 1));
-  for (int col = old; col < columnCount(); ++col) {
-    setHorizontalHeaderItem(col, new QTableWidgetItem());
-    if (col < FixedCols) {
-      for (int row = FixedRows; row < RowCount(); ++row)
-        FixedItem(col, row);
-    }
-  }
+  model_->SetColCount(count);
 }
 
 void TStringGrid::SetRowCount(int count) {
-  const int old = RowCount();
-  setRowCount(std::max(count, FixedRows + 1) - FixedRows);
-  for (int row = old; row < RowCount(); ++row) {
-    for (int col = 0; col < FixedCols; ++col)
-      FixedItem(col, row);
-  }
-  if (currentRow() < 0)
-    setCurrentCell(0, FixedCols);
+  model_->SetRowCount(count);
+  if (!currentIndex().isValid())
+    setCurrentIndex(model_->index(0, FixedCols));
 }
 
 void TStringGrid::SetOptions(TGridOptions options) {
@@ -315,39 +180,14 @@ void TStringGrid::SetOptions(TGridOptions options) {
 }
 
 String TStringGrid::GetCell(int col, int row) const {
-  const QTableWidgetItem* cell =
-      row < FixedRows ? horizontalHeaderItem(col) : item(row - FixedRows, col);
-  return cell ? cell->text() : String();
+  return model_->Text(col, row);
 }
 
 void TStringGrid::SetCell(int col, int row, const String& text) {
-  if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount()) {
+  if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
     throw Exception(
-        QStringLiteral("Ячейка (%1, %2) вне таблицы %3").arg(col).arg(row).arg(objectName()));
-  }
-  if (row < FixedRows) {
-    horizontalHeaderItem(col)->setText(text);
-  } else if (col < FixedCols) {
-    FixedItem(col, row)->setText(text);
-  } else if (QTableWidgetItem* cell = item(row - FixedRows, col)) {
-    cell->setText(text);
-  } else {
-    setItem(row - FixedRows, col, new QTableWidgetItem(text));
-  }
-}
-
-// Fixed cells look like the header they continue and take neither the
-// cursor, a selection nor an editor.
-QTableWidgetItem* TStringGrid::FixedItem(int col, int row) {
-  QTableWidgetItem* cell = item(row - FixedRows, col);
-  if (!cell) {
-    cell = new QTableWidgetItem();
-    cell->setFlags(Qt::ItemIsEnabled);
-    cell->setBackground(palette().button());
-    cell->setForeground(palette().buttonText());
-    setItem(row - FixedRows, col, cell);
-  }
-  return cell;
+        tr("Cell (%1, %2) is outside the table %3").arg(col).arg(row).arg(objectName()));
+  model_->SetText(col, row, text);
 }
 
 // The open editor's keys are watched, for the moment a note may show and to
@@ -366,21 +206,20 @@ bool TStringGrid::eventFilter(QObject* watched, QEvent* event) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) &&
           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        const String where = key->key() == Qt::Key_Home ? QStringLiteral("Начало строки")
-                                                        : QStringLiteral("Конец строки");
+        const String where = key->key() == Qt::Key_Home ? tr("Start of line") : tr("End of line");
         QMetaObject::invokeMethod(
             this, [this, where] { Accessibility::Announce(this, where); }, Qt::QueuedConnection);
       }
     }
   }
-  return QTableWidget::eventFilter(watched, event);
+  return QTableView::eventFilter(watched, event);
 }
 
 bool TStringGrid::event(QEvent* event) {
   TrackKey(event);
   if (RunActionOfKey(this, event))
     return true;
-  return QTableWidget::event(event);
+  return QTableView::event(event);
 }
 
 void TStringGrid::TrackKey(QEvent* event) {
@@ -406,21 +245,13 @@ void TStringGrid::TrackKey(QEvent* event) {
   }
 }
 
-void TStringGrid::showEvent(QShowEvent* event) {
-  QTableWidget::showEvent(event);
-  if ((options_ & goEditing) && !history_->Started()) {
-    connect(this, &TStringGrid::CellsChanged, history_, &TGridHistory::Changed);
-    history_->Start();
-  }
-}
-
 bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   // What is typed goes into a cell in view: a cell scrolled away comes back
   // before its editor opens, as in a spreadsheet.
   if (state() != EditingState && (index.flags() & Qt::ItemIsEditable) &&
       (trigger == AllEditTriggers || (trigger & editTriggers())))
     scrollTo(index);
-  if (!QTableWidget::edit(index, trigger, event))
+  if (!QTableView::edit(index, trigger, event))
     return false;
   if (QWidget* editor = indexWidget(index)) {
     editing_ = index;
@@ -431,8 +262,7 @@ bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
       // not read out: it is told.
       if (trigger == EditKeyPressed && QAccessible::isActive()) {
         Accessibility::Announce(
-            this, QStringLiteral("Правка: %1")
-                      .arg(line->text().isEmpty() ? QStringLiteral("пусто") : line->text()));
+            this, tr("Editing: %1").arg(line->text().isEmpty() ? tr("empty") : line->text()));
       }
     }
   }
@@ -444,7 +274,7 @@ void TStringGrid::CommitEditor() {
   QCoreApplication::sendPostedEvents(itemDelegateForIndex(editing_), QEvent::MetaCall);
   if (QWidget* editor = indexWidget(editing_); editor && state() == EditingState) {
     commitData(editor);
-    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
   }
 }
 
@@ -467,8 +297,9 @@ void TStringGrid::contextMenuEvent(QContextMenuEvent* event) {
 
 void TStringGrid::ShowContextMenu(const QPoint& globalPos) {
   const bool editing = options_ & goEditing;
-  undoAction_->setEnabled(editing && history_->CanUndo());
-  redoAction_->setEnabled(editing && history_->CanRedo());
+  QUndoStack* steps = model_->UndoStack();
+  undoAction_->setEnabled(editing && steps && steps->canUndo());
+  redoAction_->setEnabled(editing && steps && steps->canRedo());
   copyAction_->setEnabled(currentIndex().isValid() || !selectedIndexes().isEmpty());
   // A text that another program holds would be fetched from it whole, and it
   // may be millions of lines or a program that does not answer: of such a
@@ -512,23 +343,23 @@ void ForwardMoved(QMouseEvent* event, const QPointF& at, Handle handle) {
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
   const QPointF at = OffFixedCols(event->position());
   if (at == event->position()) {
-    QTableWidget::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     return;
   }
-  ForwardMoved(event, at, [this](QMouseEvent* moved) { QTableWidget::mousePressEvent(moved); });
+  ForwardMoved(event, at, [this](QMouseEvent* moved) { QTableView::mousePressEvent(moved); });
 }
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = OffFixedCols(event->position());
   if (at == event->position() || event->buttons() == Qt::NoButton) {
-    QTableWidget::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
     return;
   }
-  ForwardMoved(event, at, [this](QMouseEvent* moved) { QTableWidget::mouseMoveEvent(moved); });
+  ForwardMoved(event, at, [this](QMouseEvent* moved) { QTableView::mouseMoveEvent(moved); });
 }
 
 QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
-  const QModelIndex index = QTableWidget::moveCursor(cursorAction, modifiers);
+  const QModelIndex index = QTableView::moveCursor(cursorAction, modifiers);
   if (index.isValid() && index.column() < FixedCols) {
     return model()->index(index.row(), FixedCols);
   }
@@ -536,14 +367,14 @@ QModelIndex TStringGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
 }
 
 void TStringGrid::updateGeometries() {
-  QTableWidget::updateGeometries();
+  QTableView::updateGeometries();
   // No horizontal scrolling at all: not by the bar, the wheel or the cursor.
   horizontalScrollBar()->setRange(0, 0);
   AlignTopRow();
 }
 
 void TStringGrid::scrollContentsBy(int dx, int dy) {
-  QTableWidget::scrollContentsBy(dx, dy);
+  QTableView::scrollContentsBy(dx, dy);
   AlignTopRow();
 }
 
@@ -566,11 +397,11 @@ void TStringGrid::AlignTopRow() {
 void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (hint == QAbstractItemDelegate::EditNextItem ||
       hint == QAbstractItemDelegate::EditPreviousItem) {
-    QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
     focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
     return;
   }
-  QTableWidget::closeEditor(editor, hint);
+  QTableView::closeEditor(editor, hint);
 }
 
 QLineEdit* TStringGrid::OpenEditor() const {
@@ -603,7 +434,7 @@ void TStringGrid::StepRow(int by) {
   if (!current.isValid())
     return;
   const QModelIndex next =
-      model()->index(std::clamp(current.row() + by, 0, rowCount() - 1), current.column());
+      model_->index(std::clamp(current.row() + by, 0, rowCount() - 1), current.column());
   if (committing && next != current && QAccessible::isActive()) {
     // A screen reader drops the focus event of a cell that is no longer
     // current by the time it reads it, and with it the value just typed:
@@ -625,7 +456,7 @@ void TStringGrid::CopySelection() const {
     rows[index.row()][index.column()] = index.data().toString();
   }
   if (rows.empty() && currentIndex().isValid()) {
-    rows[currentRow()][currentColumn()] = currentIndex().data().toString();
+    rows[currentIndex().row()][currentIndex().column()] = currentIndex().data().toString();
   }
   String text;
   for (const auto& [row, cells] : rows) {
@@ -639,138 +470,57 @@ void TStringGrid::CopySelection() const {
 }
 
 // Memory may run out anywhere in a paste, in reading a clipboard of millions
-// of lines first of all: then the cells and the owner's state are put back as
-// they were, and the user is told. What else escapes (OnGrow's handler) is
-// shown.
+// of lines first of all: the model puts back what it changed, and the user
+// is told. What else escapes (OnGrow's handler) is shown.
 void TStringGrid::Paste() {
   if (!(options_ & goEditing))
     return;
-  std::optional<TGridHistory::TSavePoint> before;
   try {
-    before = history_->SavePoint();
     const QString clip = QApplication::clipboard()->text();
-    TPasteText text(clip);
-    if (QLineEdit* editor = OpenEditor(); editor && text.Count() <= 1)
-      PasteIntoEditor(editor, text.Count() ? text.Next() : QStringView());
+    // The text of one cell, without the line end and the tabs a spreadsheet
+    // copies after it, goes into an open editor.
+    QStringView cell(clip);
+    while (cell.endsWith(u'\n') || cell.endsWith(u'\r') || cell.endsWith(u'\t'))
+      cell.chop(1);
+    QLineEdit* editor = OpenEditor();
+    if (editor && !cell.contains(u'\n') && !cell.contains(u'\r') && !cell.contains(u'\t'))
+      PasteIntoEditor(editor, cell);
     else
-      PasteColumn(text);
+      PasteColumn(clip);
   } catch (const std::bad_alloc&) {
-    if (before)
-      history_->RollBack(*before);
-    Application->ShowException(EOutOfMemory(String("вставка не выполнена")));
+    Application->ShowException(EOutOfMemory(tr("the paste was not done")));
   } catch (...) {
     Application->HandleException();
   }
 }
 
-void TStringGrid::PasteColumn(TPasteText& text) {
-  CommitEditor();
+void TStringGrid::PasteColumn(QStringView text) {
+  // The editor's text goes in with the paste, as one change.
+  TGridModel::TPaste paste{currentIndex(), text, {}, {}, [this](int rows) {
+                             if (OnGrow)
+                               OnGrow(this, rows);
+                           }};
+  QCoreApplication::sendPostedEvents(itemDelegateForIndex(editing_), QEvent::MetaCall);
+  if (QLineEdit* editor = OpenEditor()) {
+    paste.edited = editing_;
+    paste.editedText = editor->text();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  }
   // A note still waiting for its key is that of an earlier paste.
   note_.clear();
   // What changes is seen to change, as what is typed is.
   scrollTo(currentIndex());
-  // What escapes (OnGrow's handler, memory running out) is Paste's to put
-  // right and show.
-  PasteLines(text);
-}
-
-// Only the lines that can go in are read: the others are counted, so a
-// clipboard of a million lines costs one pass over its text.
-void TStringGrid::PasteLines(TPasteText& text) {
-  const qsizetype lines = text.Count();
-  if (lines == 0)
-    return;
-  history_->Name(QStringLiteral("вставка"));
-  const int col = std::max(Col(), FixedCols);
-  const int first = std::max(Row(), FixedRows);
-  const int needed = static_cast<int>(std::min<qsizetype>(first + lines, INT_MAX));
-  if (needed > RowCount() && OnGrow) {
-    // Making rows may rewrite the rows there were; what the paste does not
-    // write over keeps what it held, as in a paste that needs no rows.
-    const int rows = RowCount();
-    const int cols = ColCount();
-    QStringList before;
-    for (int row = FixedRows; row < rows; ++row) {
-      for (int c = FixedCols; c < cols; ++c)
-        before << GetCell(c, row);
-    }
-    OnGrow(this, needed);
-    qsizetype i = 0;
-    for (int row = FixedRows; row < rows; ++row) {
-      for (int c = FixedCols; c < cols; ++c, ++i) {
-        if (row < RowCount() && c < ColCount() && GetCell(c, row) != before[i])
-          SetCell(c, row, before[i]);
-      }
-    }
-  }
-  qsizetype put = 0;
-  QList<qsizetype> tooLong;  // line numbers, from 1
-  qsizetype line = 0;
-  for (int row = first; row < RowCount() && line < lines; ++row, ++line) {
-    const QStringView cell = text.Next();
-    if (cell.size() > MaxTextLength) {
-      tooLong << line + 1;
-      continue;
-    }
-    String cellText = cell.toString();
-    if (OnPasteText)
-      cellText = OnPasteText(col, row, cellText);
-    if (cellText.size() > MaxTextLength) {
-      tooLong << line + 1;
-      continue;
-    }
-    SetCell(col, row, cellText);
-    ++put;
-  }
-  const bool fields = text.Fields();
-  QStringList notes;
-  if (put != lines) {
-    notes << (fields ? QStringLiteral("Вставлено полей: %1 из %2")
-                     : QStringLiteral("Вставлено строк: %1 из %2"))
-                 .arg(put)
-                 .arg(lines);
-  }
-  if (!tooLong.isEmpty()) {
-    QStringList numbers;
-    for (qsizetype i = 0; i < std::min<qsizetype>(tooLong.size(), 5); ++i)
-      numbers << QString::number(tooLong[i]);
-    if (tooLong.size() > 5)
-      numbers.last() += QStringLiteral("…");
-    const bool one = tooLong.size() == 1;
-    const String what =
-        fields ? (one ? QStringLiteral("поле %1 длиннее %2 символов и не вставлено")
-                      : QStringLiteral("поля %1 длиннее %2 символов и не вставлены"))
-               : (one ? QStringLiteral("строка %1 длиннее %2 символов и не вставлена")
-                      : QStringLiteral("строки %1 длиннее %2 символов и не вставлены"));
-    notes << what.arg(numbers.join(QStringLiteral(", "))).arg(MaxTextLength);
-  }
-  if (line < lines)
-    notes << (OnPasteNoRoom ? OnPasteNoRoom() : QStringLiteral("в таблице больше нет строк"));
-  if (text.CutLines()) {
-    notes << (notes.isEmpty() ? QStringLiteral("Из каждой строки взято последнее поле")
-                              : QStringLiteral("из каждой строки взято последнее поле"));
-  }
-  if (!notes.isEmpty())
-    ShowNote(model()->index(first - FixedRows, col), notes.join(QStringLiteral("; ")));
-  // A screen reader hears the note, or what went in when there is none.
-  String spoken = notes.isEmpty() ? (fields ? QStringLiteral("Вставлено полей: %1")
-                                            : QStringLiteral("Вставлено строк: %1"))
-                                        .arg(put)
-                                  : notes.join(QStringLiteral("; "));
-  if (OnPasteSpoken) {
-    if (const String more = OnPasteSpoken(); !more.isEmpty())
-      spoken += QStringLiteral(". ") + more;
-  }
-  Accessibility::Announce(this, spoken);
+  const QModelIndex at =
+      model_->index(std::max(currentIndex().row(), 0), std::max(Col(), FixedCols));
+  Tell(model_->Paste(paste), at);
 }
 
 void TStringGrid::PasteIntoEditor(QLineEdit* line, QStringView text) {
   if (text.isEmpty())
     return;
   if (line->text().size() - line->selectedText().size() + text.size() > line->maxLength()) {
-    ShowNote(editing_, QStringLiteral("Строка не вставлена: в ячейке может быть не больше %1 "
-                                      "символов.")
-                           .arg(line->maxLength()));
+    ShowNote(editing_,
+             tr("Not pasted: a cell holds at most %1 characters.").arg(line->maxLength()));
     return;
   }
   line->insert(text.toString());
@@ -780,41 +530,31 @@ void TStringGrid::ClearSelected() {
   if (!(options_ & goEditing) || EditorDid(&QLineEdit::del))
     return;
   scrollTo(currentIndex());
-  QModelIndexList cells = selectedIndexes();
+  QModelIndexList cells;
+  for (const QModelIndex& index : selectedIndexes()) {
+    if (index.column() >= FixedCols)
+      cells << index;
+  }
   if (cells.isEmpty() && currentIndex().isValid())
     cells << currentIndex();
-  history_->Name(QStringLiteral("обнуление"));
-  qsizetype cleared = 0;
-  for (const QModelIndex& index : cells) {
-    if (index.column() >= FixedCols) {
-      SetCell(index.column(), index.row() + FixedRows, QStringLiteral("0"));
-      ++cleared;
-    }
-  }
-  // One cell is told as it now is, several by their number.
-  if (cleared == 1)
-    Accessibility::Announce(this, SpokenCell(this, cells.front(), false));
-  else if (cleared > 1)
-    Accessibility::Announce(this, QStringLiteral("Обнулено ячеек: %1").arg(cleared));
+  if (!cells.isEmpty())
+    Tell(model_->Clear(cells), cells.front());
 }
 
-void TStringGrid::Undo() {
-  if ((options_ & goEditing) && !EditorDid(&QLineEdit::undo))
-    TellHistoryStep(QStringLiteral("Отменено: %1"), history_->Undo());
-}
-
-void TStringGrid::Redo() {
-  if ((options_ & goEditing) && !EditorDid(&QLineEdit::redo))
-    TellHistoryStep(QStringLiteral("Повторено: %1"), history_->Redo());
-}
-
-void TStringGrid::TellHistoryStep(const String& said, const String& step) {
-  if (step.isEmpty())
+void TStringGrid::Step(void (QLineEdit::*command)(), void (QUndoStack::*step)()) {
+  if (!(options_ & goEditing) || EditorDid(command))
     return;
-  String text = said.arg(step);
-  if (currentIndex().isValid())
-    text += QStringLiteral(". ") + SpokenCell(this, currentIndex(), true);
-  Accessibility::Announce(this, text);
+  if (QUndoStack* steps = model_->UndoStack())
+    (steps->*step)();
+}
+
+void TStringGrid::Tell(const TGridModel::TReply& reply, const QModelIndex& at) {
+  if (!reply.note.isEmpty())
+    ShowNote(at, reply.note);
+  if (reply.cell)
+    Accessibility::Announce(this, SpokenCell(this, at, false));
+  else if (!reply.spoken.isEmpty())
+    Accessibility::Announce(this, reply.spoken);
 }
 
 // Shown once the key that made the note is up; the note stays until the next

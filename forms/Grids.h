@@ -3,17 +3,18 @@
 #pragma once
 
 #include <QPersistentModelIndex>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "Classes.h"
 #include "Forms.h"
 #include "GridDelegate.h"
+#include "GridModel.h"
 #include "SysUtils.h"
 
 class QAction;
 class QLineEdit;
 class QMenu;
-class TGridHistory;
+class QUndoStack;
 
 // Cells(col, row) addresses every cell, the fixed ones included: row 0 is the
 // fixed row (shown as the table's column headers, so that it stays in view
@@ -25,8 +26,8 @@ class TGridHistory;
 // edge, and its cells show their texts, marks and editors in the part in view.
 //
 // A cell too narrow for its text shows it shortened, a number with its
-// exponent kept, and the whole text as its tooltip (TCellDelegate); OnMarkCell
-// marks cells and gives them notes. Only the grid with the keyboard focus
+// exponent kept, and the whole text as its tooltip (TCellDelegate); the
+// model marks cells and gives them notes. Only the grid with the keyboard focus
 // shows its current cell in the highlight colour. Scrolling always leaves a
 // whole row at the top.
 //
@@ -40,32 +41,25 @@ class TGridHistory;
 // where it is seen. Delete and a paste bring the current cell into view the
 // same way before they change the cells.
 //
-// Ctrl+C copies the selected cells as text, a line per row and a tab between
-// cells. In an editable grid Ctrl+V (Shift+Insert) pastes lines of text into
-// the current column from the current row down, a line per cell (lines end
-// with CR LF, LF or CR); of lines with tabs each gives its last field, and
-// the tooltip says so, while the fields of a single line with tabs go a field
-// per cell. Empty lines and fields at the end of the text are not pasted.
-// When the lines run past the last row, OnGrow is asked for the rows first;
-// the cells there were keep their texts but for those the paste writes.
-// Lines for which no row is made, and lines longer than MaxTextLength, are
-// left out, and a tooltip at the pasted cell says so. In an open cell editor
-// a text of several cells is pasted the same way (the editor's text is kept
-// first); the text of a single cell goes into the editor.
-//
-// Delete sets the selected cells of an editable grid to "0". An editable grid
-// keeps an undo history (see TGridHistory): Ctrl+Z undoes, Ctrl+Y and
-// Ctrl+Shift+Z redo. The context menu (right click, Shift+F10) offers these
-// commands; a grid that cannot be edited offers Copy only. Each command is
-// one action with its keys; in an open editor the same keys copy, paste,
-// undo, redo and delete within the editor's text, a paste of several lines
-// excepted.
+// The grid is a view over a model (TGridModel), its own plain one unless it
+// is given another; Cells reads and writes the model. Ctrl+C copies the
+// selected cells as text, a line per row and a tab between cells. In an
+// editable grid Ctrl+V (Shift+Insert) hands the clipboard's text to the
+// model with the current cell, OnGrow to ask for rows and, in an open cell
+// editor, the editor's text, which goes in with the paste; the text of a
+// single cell goes into an open editor. Delete hands the selected cells to
+// the model, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z undo and redo the model's
+// steps (its QUndoStack, when it has one). The context menu (right click,
+// Shift+F10) offers these commands; a grid that cannot be edited offers Copy
+// only. Each command is one action with its keys; in an open editor the same
+// keys copy, paste, undo, redo and delete within the editor's text, a paste
+// of several lines excepted.
 //
 // A screen reader hears what each command changed: the value Return keeps,
-// with the cell's note; the cell Delete set, or how many; a paste's note, or
-// how many cells it filled; what an undo or redo took back or made again, and
-// the current cell. A cell's note is its accessible description.
-class TStringGrid : public QTableWidget, public TEventSource {
+// with the cell's note; what the model says of a paste or a Delete, and its
+// note as a tooltip at the pasted cell. A cell's note is its accessible
+// description.
+class TStringGrid : public QTableView, public TEventSource {
   Q_OBJECT
   Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
   Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
@@ -83,12 +77,11 @@ class TStringGrid : public QTableWidget, public TEventSource {
   Q_DECLARE_FLAGS(TGridOptions, TGridOption)
   Q_FLAG(TGridOptions)
 
-  static constexpr int FixedCols = 1;
-  static constexpr int FixedRows = 1;
+  static constexpr int FixedCols = TGridModel::FixedCols;
+  static constexpr int FixedRows = TGridModel::FixedRows;
   static constexpr int DefaultColWidth = 64;
   static constexpr int DefaultRowHeight = 24;
-  // The longest text a cell takes, on every route: typed, edited or pasted.
-  static constexpr int MaxTextLength = 32767;
+  static constexpr int MaxTextLength = TGridModel::MaxTextLength;
 
   // One cell's text, to read or to assign.
   class TCell {
@@ -113,50 +106,34 @@ class TStringGrid : public QTableWidget, public TEventSource {
   TCell Cells(int col, int row) { return TCell(*this, col, row); }
   String Cells(int col, int row) const { return GetCell(col, row); }
 
-  int ColCount() const { return columnCount(); }
+  int ColCount() const { return model_->ColCount(); }
   void SetColCount(int count);
   // Rows beyond the new count are dropped; new rows start empty.
-  int RowCount() const { return rowCount() + FixedRows; }
+  int RowCount() const { return model_->RowCount(); }
   void SetRowCount(int count);
 
   TGridOptions Options() const { return options_; }
   void SetOptions(TGridOptions options);
 
   // The current cell, never a fixed one.
-  int Col() const { return currentColumn(); }
-  int Row() const { return currentRow() + FixedRows; }
+  int Col() const { return currentIndex().column(); }
+  int Row() const { return currentIndex().row() + FixedRows; }
+  // The rows and columns of the model's view, the fixed row left out, and
+  // its current cell by them, as Qt's item views count.
+  int rowCount() const { return model_->rowCount(); }
+  int columnCount() const { return model_->columnCount(); }
+  void setCurrentCell(int row, int col) { setCurrentIndex(model_->index(row, col)); }
+
+  // The model the grid shows from now on, which takes the grid's size; the
+  // grid's own goes.
+  void SetModel(TGridModel* model);
+  TGridModel* Model() const { return model_; }
 
   // Asked for at least `rows` rows before a paste that runs past the last
   // row; the grid keeps whatever RowCount the handler leaves.
   std::function<void(TObject* Sender, int rows)> OnGrow;
 
-  // Asked, for a cell outside the fixed row and column, whether it is marked
-  // and what its tooltip notes; unset, no cell is. It is asked at every
-  // repaint, so it answers fast.
-  std::function<TCellMark(int col, int row, const String& text)> OnMarkCell;
-
-  // What a pasted line or field puts into its cell, asked with its text as
-  // the clipboard holds it; unset, that text. A text it makes longer than
-  // MaxTextLength is left out, as a long line is.
-  std::function<String(int col, int row, const String& text)> OnPasteText;
-
-  // What the note of a paste says when the grid has no rows left for its
-  // lines, after what went in; unset, that there are no more rows.
-  std::function<String()> OnPasteNoRoom;
-
-  // What a screen reader hears after a paste's note (or, with no note, the
-  // number of cells pasted): the owner's words on what the paste changed
-  // beside the cells; unset or empty, nothing more.
-  std::function<String()> OnPasteSpoken;
-
-  // What OnMarkCell says of a cell; no mark for a fixed cell.
-  TCellMark MarkOf(const QModelIndex& index) const;
-
-  // The history of the grid's cells, to which its owner may add a state of
-  // its own; recording starts when an editable grid is first shown.
-  TGridHistory& History() { return *history_; }
-
-  using QTableWidget::edit;
+  using QTableView::edit;
 
  signals:
   // Any cell's text or the number of rows changed, by the user or the program.
@@ -168,11 +145,8 @@ class TStringGrid : public QTableWidget, public TEventSource {
   // the cursor): a screen reader then believes the keys go into the grid.
   // Only a grid that has the focus tells.
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-  // Every value an editor gives its cell goes through here.
-  void commitData(QWidget* editor) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -185,7 +159,6 @@ class TStringGrid : public QTableWidget, public TEventSource {
  private:
   String GetCell(int col, int row) const;
   void SetCell(int col, int row, const String& text);
-  QTableWidgetItem* FixedItem(int col, int row);
   // A point of the viewport over a fixed cell moved to the middle of the
   // first cell of its row outside the fixed columns; any other as it is.
   QPointF OffFixedCols(const QPointF& at) const;
@@ -196,18 +169,18 @@ class TStringGrid : public QTableWidget, public TEventSource {
   bool EditorDid(void (QLineEdit::*command)());
   void Copy();
   void Paste();
-  class TPasteText;
-  // Commits an open editor, then pastes `text` as PasteLines does.
-  void PasteColumn(TPasteText& text);
-  void PasteLines(TPasteText& text);
+  // Hands `text` to the model, with the text of an open editor.
+  void PasteColumn(QStringView text);
   void PasteIntoEditor(QLineEdit* editor, QStringView text);
   void CopySelection() const;
   void ClearSelected();
-  void Undo();
-  void Redo();
-  // Tells a screen reader `said` with the name of the step an undo or redo
-  // took back or made again, then the current cell.
-  void TellHistoryStep(const String& said, const String& step);
+  // Runs `step` (undo or redo) of the model's stack, or the open editor's
+  // own `command`.
+  void Step(void (QLineEdit::*command)(), void (QUndoStack::*step)());
+  // Shows and tells what the model said of a command.
+  void Tell(const TGridModel::TReply& reply, const QModelIndex& at);
+  // The model's signals of changed cells, as CellsChanged.
+  void WatchModel();
   void MenuAtCurrentCell();
   // Commits an open editor and makes the cell `by` rows down current, the
   // first or last row at most.
@@ -223,7 +196,7 @@ class TStringGrid : public QTableWidget, public TEventSource {
   TGridOptions options_;
   // The application's focus signal, watched for the current cell's colour.
   QMetaObject::Connection focusWatch_;
-  TGridHistory* history_ = nullptr;
+  TGridModel* model_ = nullptr;
   QMenu* menu_ = nullptr;
   // Whether an item of the open menu was reached or chosen.
   bool menuUsed_ = false;

@@ -32,9 +32,9 @@ void SizeTable(TStringGrid* grid, int d) {
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
   setupUi(this);
   Loaded();
-  Table1 = new TCoefficientTable(GroupBox1, SpinDegree1, StringGrid1);
-  Table2 = new TCoefficientTable(GroupBox2, SpinDegree2, StringGrid2);
-  Table3 = new TCoefficientTable(GroupBox3, SpinDegree3, StringGrid3);
+  Table1 = new TCoefficientModel(GroupBox1, SpinDegree1, StringGrid1);
+  Table2 = new TCoefficientModel(GroupBox2, SpinDegree2, StringGrid2);
+  Table3 = new TCoefficientModel(GroupBox3, SpinDegree3, StringGrid3);
   Calculation = new TCalculation(this, [this](Polynom& a, Polynom& b) {
     ReadPolynom(Table1, StringGrid1, a);
     ReadPolynom(Table2, StringGrid2, b);
@@ -66,7 +66,7 @@ void TForm1::SpinDegree3Change(TObject*) {
   SizeTable(StringGrid3, SpinDegree3->Value());
 }
 
-void TForm1::ReadPolynom(const TCoefficientTable* table, TStringGrid* grid, Polynom& p) {
+void TForm1::ReadPolynom(const TCoefficientModel* table, TStringGrid* grid, Polynom& p) {
   std::vector<double>& coeffs = p.GetCoeffs();
   coeffs.clear();
   for (int r = 1; r < grid->RowCount(); ++r)
@@ -87,7 +87,7 @@ void TForm1::Button1Click(TObject*) {
   } catch (const ERangeError& e) {
     // Once the message is read, the number it names is where the focus goes.
     Application->ShowException(e);
-    TCoefficientTable* table = Table1->FirstTooLarge() >= 0 ? Table1 : Table2;
+    TCoefficientModel* table = Table1->FirstTooLarge() >= 0 ? Table1 : Table2;
     if (const int power = table->FirstTooLarge(); power >= 0)
       table->FocusCoefficient(power, "Прежний результат оставлен без изменений");
     return;

@@ -4,7 +4,7 @@
 
 #include "CSpin.h"
 #include "Calculation.h"
-#include "CoefficientTable.h"
+#include "CoefficientModel.h"
 #include "Forms.h"
 #include "Grids.h"
 #include "NumericalGcdDialog.h"
@@ -13,7 +13,8 @@
 #include "StdCtrls.h"
 #include "ui_Main.h"
 
-// Each panel holds a polynomial in a coefficient table (TCoefficientTable).
+// Each panel holds a polynomial in a coefficient table, whose model
+// (TCoefficientModel) keeps its texts and rules.
 // The controls (GroupBox1, SpinDegree1, StringGrid1, ..., Button1) are
 // declared once, by the form description, and come with the generated
 // Ui::TForm1.
@@ -33,10 +34,10 @@ class TForm1 : public TForm, public Ui::TForm1 {
  private:
   Polynom Poly1;
   Polynom Poly2;
-  // The rules of the three panels' tables, owned by their frames.
-  TCoefficientTable* Table1 = nullptr;
-  TCoefficientTable* Table2 = nullptr;
-  TCoefficientTable* Table3 = nullptr;
+  // The models of the three panels' tables, owned by their grids.
+  TCoefficientModel* Table1 = nullptr;
+  TCoefficientModel* Table2 = nullptr;
+  TCoefficientModel* Table3 = nullptr;
   // What the window computes, beside the result table: the numerical
   // divisor for the note beside the buttons and for the dialog, made when
   // first asked for.
@@ -44,7 +45,7 @@ class TForm1 : public TForm, public Ui::TForm1 {
   TNumericalNote* Note = nullptr;
   TNumericalGcdDialog* NumericalGcdDialog = nullptr;
 
-  void ReadPolynom(const TCoefficientTable* table, TStringGrid* grid, Polynom& p);
+  void ReadPolynom(const TCoefficientModel* table, TStringGrid* grid, Polynom& p);
   void ShowPolynom(TStringGrid* grid, const Polynom& p);
 
  public:

@@ -12,7 +12,6 @@
 #include <fstream>
 
 #include "Forms.h"
-#include "History.h"
 #include "Main.h"
 #include "SysUtils.h"
 
@@ -91,12 +90,13 @@ int main(int argc, char** argv) {
     Settle();
     const double resident = ResidentMegabytes();
     int steps = 0;
-    while (grid->History().CanUndo() && steps <= pasted) {
-      grid->History().Undo();
+    QUndoStack* history = grid->Model()->UndoStack();
+    while (history->canUndo() && steps <= pasted) {
+      history->undo();
       ++steps;
     }
     for (int i = 0; i < steps; ++i)
-      grid->History().Redo();
+      history->redo();
     Settle();
     char what[64];
     std::snprintf(what, sizeof what, "resident memory after %d pastes", pasted);

@@ -161,7 +161,7 @@ void MuteOwnerReplies(TStringGrid* grid) {
           QApplication::sendEvent(grid->viewport(), &event);
           if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : popup->actions())
-              pasteEnabled |= action->text() == u"&Вставить" && action->isEnabled();
+              pasteEnabled |= action->text() == TStringGrid::tr("&Paste") && action->isEnabled();
           }
         });
     while (QWidget* popup = QApplication::activePopupWidget())

@@ -162,7 +162,7 @@ TEST_F(FormLayer, GridCellsAddressTheFixedRowAndColumnLikeTheOthers) {
   EXPECT_EQ(String(grid.Cells(1, 2)), "d");
   EXPECT_EQ(String(grid.Cells(1, 1)), "");
   // Row 0 is what the table shows as its column headers.
-  EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "a");
+  EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "a");
   EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "b");
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.ColCount(), 2);
@@ -218,9 +218,9 @@ TEST_F(FormLayer, GridScrollsRowsAndKeepsTheFixedRowAndColumnInView) {
   EXPECT_EQ(grid.horizontalHeader()->sectionViewportPosition(0), 0);
 }
 
-// Lines go into the current column from the current row down; the grid asks
-// for rows when they run past the end, keeps the rows above as they were,
-// and leaves out what still does not fit.
+// Lines go into the current column from the current row down, each as it
+// is; the grid asks for rows when they run past the end, keeps the rows
+// above as they were, and leaves out what still does not fit.
 TEST_F(FormLayer, PasteFillsTheColumnFromTheCurrentRowAndAsksForRows) {
   TStringGrid& grid = *form.Grid;
   grid.Cells(1, 1) = "above";
@@ -236,7 +236,7 @@ TEST_F(FormLayer, PasteFillsTheColumnFromTheCurrentRowAndAsksForRows) {
   ASSERT_EQ(grid.RowCount(), 5);
   EXPECT_EQ(String(grid.Cells(1, 1)), "above");
   EXPECT_EQ(String(grid.Cells(1, 2)), "1");
-  EXPECT_EQ(String(grid.Cells(1, 3)), "2");
+  EXPECT_EQ(String(grid.Cells(1, 3)), "x\t2");
   EXPECT_EQ(String(grid.Cells(1, 4)), "3");
 }
 

@@ -12,7 +12,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "CoefficientTable.h"
+#include "CoefficientModel.h"
 #include "GridDelegate.h"
 #include "WindowFixture.h"
 
@@ -318,7 +318,7 @@ TEST_P(Look, TooltipOfATextAtTheLengthLimitShowsItInPart) {
   ASSERT_EQ(lines.size(), 18);
   EXPECT_EQ(lines[0], huge.left(64));
   EXPECT_EQ(lines[15], huge.mid(15 * 64, 64) + "…");
-  EXPECT_EQ(lines[16], "Всего знаков: 32767");
+  EXPECT_EQ(lines[16], TCellDelegate::tr("Characters in all: %1").arg(32767));
   EXPECT_EQ(lines[17], "Число слишком велико: при расчёте будет ошибка");
   // The editor holds the whole text.
   Key(Qt::Key_F2);

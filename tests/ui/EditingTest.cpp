@@ -17,7 +17,6 @@
 #include <new>
 #include <utility>
 
-#include "History.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -171,6 +170,111 @@ TEST_F(Editing, UndoAndRedoEveryKindOfChangeOfAPanel) {
   EXPECT_EQ(form->SpinDegree1->Value(), 5);
 }
 
+// Going back and forth puts the degree and the cells back without running
+// the degree's handler, which would reset them.
+TEST_F(Editing, UndoAndRedoOfADegreeChangeRunNoHandler) {
+  TCSpinEdit* spin = form->SpinDegree1;
+  TStringGrid* grid = form->StringGrid1;
+  EnterPolynom(spin, grid, {"a", "b", "c"});
+  SetDegree(spin, 1);
+  ASSERT_EQ(Coefficients(grid), (std::vector<String>{"a", "0"}));
+  int handled = 0;
+  const TNotifyEvent handler = spin->OnChange;
+  spin->OnChange = [&](TObject* sender) {
+    ++handled;
+    handler(sender);
+  };
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 2);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"a", "b", "c"}));
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 1);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"a", "0"}));
+  // The degree, then the three values typed, then the degree typed first.
+  for (int i = 0; i < 5; ++i)
+    Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 0);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"0"}));
+  EXPECT_EQ(handled, 0);
+  EXPECT_FALSE(grid->Model()->UndoStack()->canUndo());
+}
+
+// Stepped up and down again in the field, the degree ends where the run
+// began, with every coefficient as it was: that run is no step, and Ctrl+Z
+// undoes the step before it.
+TEST_F(Editing, ARunOfTheDegreeThatEndsWhereItBeganIsNoStep) {
+  TCSpinEdit* spin = form->SpinDegree1;
+  TStringGrid* grid = form->StringGrid1;
+  SetDegree(spin, 1);
+  TypeCell(grid, 1, "7");
+  auto* edit = spin->findChild<QLineEdit*>();
+  QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, edit->rect().center());
+  Key(Qt::Key_Up);
+  Key(Qt::Key_Up);
+  ASSERT_EQ(spin->Value(), 3);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(spin->Value(), 1);
+  ASSERT_EQ(Coefficients(grid), (std::vector<String>{"7", "0"}));
+
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 1);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"0", "0"}));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 0);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(spin->Value(), 1);
+  EXPECT_EQ(Coefficients(grid), (std::vector<String>{"7", "0"}));
+  EXPECT_FALSE(grid->Model()->UndoStack()->canRedo());
+}
+
+// The steps hold at most UndoMemoryLimit bytes of texts: the oldest steps go
+// first, and the last one stays however large it is. Texts of almost 8 MB,
+// so that four of them fill the limit, each put in as an editor puts its
+// text in.
+TEST_F(Editing, TheOldestStepsGoAndTheLastStays) {
+  constexpr qsizetype kChars = (4 << 20) - 64;
+  auto* model = static_cast<TCoefficientModel*>(form->StringGrid1->Model());
+  QUndoStack* steps = model->UndoStack();
+  const QModelIndex cell = model->index(0, 1);
+  const auto change = [&](const QString& text) {
+    model->setData(cell, text, Qt::EditRole);
+    ASSERT_TRUE(steps->canUndo());
+  };
+  const auto big = [](char c) { return QString(kChars, QChar::fromLatin1(c)); };
+  const auto undoAll = [steps] {
+    int undone = 0;
+    while (steps->canUndo()) {
+      steps->undo();
+      ++undone;
+    }
+    return undone;
+  };
+  const auto text = [&cell] { return cell.data().toString(); };
+
+  for (char c = 'a'; c <= 'j'; ++c)
+    change(big(c));
+  EXPECT_LE(model->UndoMemory(), TCoefficientModel::UndoMemoryLimit);
+  EXPECT_GT(model->UndoMemory(),
+            TCoefficientModel::UndoMemoryLimit - 2 * kChars * qsizetype{sizeof(QChar)});
+  // The texts before the newest one, from "i" back to "f": the rest are gone.
+  EXPECT_EQ(undoAll(), 4);
+  EXPECT_EQ(text(), big('f'));
+  // Redo goes all the way forward again.
+  while (steps->canRedo())
+    steps->redo();
+  EXPECT_EQ(text(), big('j'));
+
+  // A text larger than the limit on its own: the step back to it stays, alone.
+  const QString huge(TCoefficientModel::UndoMemoryLimit / qsizetype{sizeof(QChar)} + 1, u'x');
+  change(huge);
+  change("small");
+  EXPECT_EQ(undoAll(), 1);
+  EXPECT_EQ(text(), huge);
+}
+
 // Typing "100" passes degrees 1 and 10; all three are one step.
 TEST_F(Editing, DegreeTypedDigitByDigitIsUndoneAtOnceFromTheTable) {
   TStringGrid* grid = form->StringGrid2;
@@ -320,18 +424,24 @@ TEST_F(Editing, TheDegreeFieldsMenuUndoesThePanel) {
 
 TEST_F(Editing, AHundredStepsAreKept) {
   TStringGrid* grid = form->StringGrid1;
-  for (int i = 1; i <= TGridHistory::Limit + 1; ++i)
+  for (int i = 1; i <= TCoefficientModel::UndoLimit + 1; ++i)
     TypeCell(grid, 1, QString::number(i));
-  for (int i = 0; i < TGridHistory::Limit + 5; ++i)
+  for (int i = 0; i < TCoefficientModel::UndoLimit + 5; ++i)
     Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(String(grid->Cells(1, 1)), "1");
-  for (int i = 0; i < TGridHistory::Limit; ++i)
+  for (int i = 0; i < TCoefficientModel::UndoLimit; ++i)
     Key(Qt::Key_Y, Qt::ControlModifier);
-  EXPECT_EQ(String(grid->Cells(1, 1)), QString::number(TGridHistory::Limit + 1));
+  EXPECT_EQ(String(grid->Cells(1, 1)), QString::number(TCoefficientModel::UndoLimit + 1));
 }
 
 TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
   TStringGrid* grid = form->StringGrid1;
+  // The form layer's stock texts, in the interface's language.
+  const QString undo = TStringGrid::tr("&Undo");
+  const QString redo = TStringGrid::tr("&Redo");
+  const QString copy = TStringGrid::tr("&Copy");
+  const QString paste = TStringGrid::tr("&Paste");
+  const QString clear = TStringGrid::tr("Cl&ear");
   EnterPolynom(form->SpinDegree1, grid, {"1", "2"});
   // An empty text rather than clear(): a Wayland compositor such as weston
   // keeps a copy of the last selection when its owner clears it.
@@ -339,22 +449,22 @@ TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
   QMenu* menu = RightClick(grid, 2);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Commands(menu),
-            (std::vector<QString>{"&Отменить Ctrl+Z", "&Повторить Ctrl+Y -", "&Копировать Ctrl+C",
-                                  "&Вставить Ctrl+V -", "О&чистить Del"}));
-  Choose(menu, "О&чистить");
+            (std::vector<QString>{undo + " Ctrl+Z", redo + " Ctrl+Y -", copy + " Ctrl+C",
+                                  paste + " Ctrl+V -", clear + " Del"}));
+  Choose(menu, clear);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
   // A right click outside the selection selects the cell clicked.
-  Choose(RightClick(grid, 1), "&Копировать");
+  Choose(RightClick(grid, 1), copy);
   EXPECT_EQ(QApplication::clipboard()->text(), "1\n");
   menu = RightClick(grid, 2);
-  EXPECT_EQ(Commands(menu)[3], "&Вставить Ctrl+V");
-  Choose(menu, "&Вставить");
+  EXPECT_EQ(Commands(menu)[3], paste + " Ctrl+V");
+  Choose(menu, paste);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "1"}));
-  Choose(RightClick(grid, 2), "&Отменить");
+  Choose(RightClick(grid, 2), undo);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
-  Choose(RightClick(grid, 2), "&Повторить");
+  Choose(RightClick(grid, 2), redo);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "1"}));
 
   // From the keyboard, at the current cell; with an open editor its text is kept first.
@@ -373,7 +483,7 @@ TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
 
   menu = RightClick(form->StringGrid3, 1);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Commands(menu), (std::vector<QString>{"&Копировать Ctrl+C"}));
+  EXPECT_EQ(Commands(menu), (std::vector<QString>{copy + " Ctrl+C"}));
 }
 
 // Several lines go into the column as they do without an editor; one line
@@ -472,7 +582,8 @@ TEST_F(Editing, PasteThatDoesNotFitSaysWhatWentIn) {
   ClickCell(grid, 1, 1);
   Key(Qt::Key_F2);
   Paste(longest);
-  EXPECT_EQ(Tooltip(), "Строка не вставлена: в ячейке может быть не больше 32767 символов.");
+  EXPECT_EQ(Tooltip(),
+            TStringGrid::tr("Not pasted: a cell holds at most %1 characters.").arg(32767));
   Key(Qt::Key_Return);
   EXPECT_EQ(String(grid->Cells(1, 1)), "5");
 }
@@ -699,7 +810,7 @@ class PasteOutOfMemory : public Editing {
   }
 
   QPointer<OfferedText> offered;
-  const String message = "Недостаточно памяти: вставка не выполнена.";
+  const String message = EOutOfMemory(TStringGrid::tr("the paste was not done")).Message();
 };
 
 // Memory running out as the clipboard's text is read, in the table, in an
@@ -711,7 +822,7 @@ TEST_F(PasteOutOfMemory, AtTheClipboardLeavesTheTablesAsTheyWere) {
   QCoreApplication::processEvents();
   const auto before = Panel(form->SpinDegree1, grid);
   const auto other = Panel(form->SpinDegree2, form->StringGrid2);
-  const bool couldUndo = grid->History().CanUndo();
+  const bool couldUndo = grid->Model()->UndoStack()->canUndo();
 
   ClickCell(grid, 1, 2);
   PasteFailing();
@@ -733,7 +844,7 @@ TEST_F(PasteOutOfMemory, AtTheClipboardLeavesTheTablesAsTheyWere) {
   EXPECT_EQ(shown, (std::vector<String>(3, message)));
   EXPECT_EQ(Panel(form->SpinDegree1, grid), before);
   EXPECT_EQ(Panel(form->SpinDegree2, form->StringGrid2), other);
-  EXPECT_EQ(grid->History().CanUndo(), couldUndo);
+  EXPECT_EQ(grid->Model()->UndoStack()->canUndo(), couldUndo);
 
   // The same keys then paste, the text read at last.
   ClickCell(grid, 1, 2);
@@ -751,11 +862,12 @@ TEST_F(PasteOutOfMemory, HalfwayPutsTheDegreeAndTheCellsBack) {
   QCoreApplication::processEvents();
   const auto before = Panel(form->SpinDegree1, grid);
   int pasted = 0;
-  const auto plain = grid->OnPasteText;
-  grid->OnPasteText = [&](int col, int row, const String& text) {
+  auto* model = static_cast<TCoefficientModel*>(grid->Model());
+  const auto plain = model->PasteText;
+  model->PasteText = [&](const String& text) {
     if (++pasted == 3)
       throw std::bad_alloc();
-    return plain(col, row, text);
+    return plain(text);
   };
   ClickCell(grid, 1, 1);
   PasteFailing(/*atClipboard=*/false);
@@ -766,7 +878,7 @@ TEST_F(PasteOutOfMemory, HalfwayPutsTheDegreeAndTheCellsBack) {
   // Nothing to take back: the undo goes to the step before.
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"5", "0"}));
-  grid->OnPasteText = plain;
+  model->PasteText = plain;
 }
 
 // Qt's own paste in an open cell editor (its context menu reads the text)
@@ -802,8 +914,8 @@ TEST_F(PasteOutOfMemory, TheContextMenuDoesNotFetchTheText) {
   const int fetched = offered->fetched;
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(fetched, 0);
-  EXPECT_EQ(Commands(menu)[3], "&Вставить Ctrl+V");
-  Choose(menu, "&Вставить");
+  EXPECT_EQ(Commands(menu)[3], TStringGrid::tr("&Paste") + " Ctrl+V");
+  Choose(menu, TStringGrid::tr("&Paste"));
   EXPECT_GT(offered->fetched, 0);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "2", "3", "4"}));
 }
@@ -828,9 +940,10 @@ TEST_F(Editing, TheHistoryOfLongPastesStaysWithinItsMemory) {
     QCoreApplication::processEvents();
     ASSERT_EQ(String(grid->Cells(1, 101)).size(), TStringGrid::MaxTextLength);
   }
-  EXPECT_LE(grid->History().Memory(), TGridHistory::MemoryLimit);
+  EXPECT_LE(static_cast<TCoefficientModel*>(grid->Model())->UndoMemory(),
+            TCoefficientModel::UndoMemoryLimit);
   int undone = 0;
-  while (grid->History().CanUndo()) {
+  while (grid->Model()->UndoStack()->canUndo()) {
     Key(Qt::Key_Z, Qt::ControlModifier);
     ++undone;
     // Each undo brings back the paste before.

@@ -268,7 +268,7 @@ TEST_F(Numerical, TheDialogShowsTheDivisorItsBackwardErrorAndEuclidsSteps) {
     }
   }
   ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->text(), "&Копировать");
+  EXPECT_EQ(copy->text(), TStringGrid::tr("&Copy"));
   HideSettled(menu, [&] {
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(copy).center());
   });
