@@ -405,7 +405,8 @@ enum class Expect { TermStart, Factor, AfterFactor };
 class Reader {
  public:
   Reader(const std::u32string& text, int maxDegree)
-      : text_(text), maxDegree_(static_cast<std::size_t>(std::max(maxDegree, 0))) {}
+      : text_(text),
+        maxDegree_(static_cast<std::size_t>(std::clamp(maxDegree, 0, kFormulaDegreeCap))) {}
 
   FormulaReading Read();
 

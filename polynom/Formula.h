@@ -66,6 +66,10 @@ inline constexpr std::size_t kFormulaMaxLength = 100'000;
 // computed from a clipped exponent.
 inline constexpr unsigned long long kFormulaMaxExponent = 1'000'000'000'000'000'000ULL;
 
+// The highest maxDegree that ReadFormula takes: a product of two factors of
+// degree d costs up to (d + 1)² operations.
+inline constexpr int kFormulaDegreeCap = 1000;
+
 enum class FormulaErrorKind {
   Empty,                // nothing but white space
   TooLong,              // more than kFormulaMaxLength characters
@@ -95,20 +99,25 @@ struct FormulaError {
 };
 
 struct FormulaReading {
-  std::vector<double> coefficients;   // ascending powers; empty on an error
+  // Ascending powers, the degree written being their count less one; empty
+  // on an error.
+  std::vector<double> coefficients;
   std::optional<FormulaError> error;  // set when the text does not read
   explicit operator bool() const { return !error; }
 };
 
 // Reads `text` as a polynomial in x of degree at most maxDegree (the window
-// passes 100; negative counts as 0). Linear in the text's length apart from
-// the expansion, which a degree of 100 bounds: a formula of
-// kFormulaMaxLength characters reads in milliseconds. Never recurses:
-// parentheses nest as deep as the text has them.
+// passes 100; below 0 counts as 0, above kFormulaDegreeCap as the cap).
+// Linear in the text's length apart from the expansion, which the degree
+// bounds: at 100, a formula of kFormulaMaxLength characters reads in tens of
+// milliseconds at worst (sums of "(x+1)^99"). Never recurses: parentheses
+// nest as deep as the text has them.
 FormulaReading ReadFormula(std::string_view text, int maxDegree);
 
 // One number of the grammar above, with at most one sign before it and white
-// space around it ("−1 000,5", "1e-10"); for a value in a file.
+// space around it, and between ("−1 000,5", "1e-10", "- 5"); for a value in
+// a file. A text that is not a number is an error where it stops being one,
+// also when the number before is too large.
 struct NumberReading {
   double value = 0.0;
   std::optional<FormulaError> error;

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongDigits",
                  "0.1000000000000000055511151231257827021181583404541015625000000001x",
                  {0, 0.1}},
-        ReadCase{"DeepParentheses", std::string(1000, '(') + "x" + std::string(1000, ')'), {0, 1}},
+        ReadCase{
+            "DeepParentheses", std::string(49999, '(') + "x" + std::string(49999, ')'), {0, 1}},
         ReadCase{"Degree100", "x^100 - 1",
                  [] {
                    Coeffs c(101, 0.0);
