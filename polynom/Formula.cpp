@@ -743,9 +743,9 @@ std::string FormatNumber(double value) {
   return out;
 }
 
-std::string FormatFormula(std::span<const double> ascending) {
+std::string FormatFormula(std::span<const double> ascending, FormulaTarget target) {
   if (ascending.empty())
-    return "0";
+    return FormatFormula(std::array{0.0}, target);
   std::string out;
   for (std::size_t k = ascending.size(); k-- > 0;) {
     const double value = ascending[k];
@@ -773,6 +773,8 @@ std::string FormatFormula(std::span<const double> ascending) {
       out += std::to_string(k);
     }
   }
+  if (ascending.size() == 1 && target == FormulaTarget::Clipboard)
+    out += "x^0";
   return out;
 }
 
