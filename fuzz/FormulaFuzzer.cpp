@@ -1,8 +1,8 @@
 // The formula reader on any bytes: it returns (no crash, no unbounded
 // recursion, AddressSanitizer quiet), and
 // - a formula that reads has 1 to 101 finite coefficients, and written with
-//   FormatFormula it reads back to the same bits, a formula again once it
-//   has an x;
+//   FormatFormula it reads back to the same bits, and written for the
+//   clipboard it is taken for a formula and reads back too;
 // - a text that does not read names a position within it (one past its end
 //   for the end) and the character there;
 // - a number that ReadNumber reads is that number as a formula too, and it
@@ -70,8 +70,11 @@ void CheckFormula(std::string_view text) {
     std::fprintf(stderr, "read: %s\nwritten: %s\n", support::Show(c).c_str(), written.c_str());
     Fail("the formula written does not read back to the same bits", text);
   }
-  if (c.size() > 1 && !LooksLikeFormula(written))
-    Fail("a formula written is not taken for one", text);
+  const std::string copied = FormatFormula(c, FormulaTarget::Clipboard);
+  const FormulaReading pasted = ReadFormula(copied, 100);
+  if (!LooksLikeFormula(copied) || !pasted ||
+      support::Show(pasted.coefficients) != support::Show(c))
+    Fail("a formula copied does not paste back as one to the same bits", text);
 }
 
 // The cell's grammar: no white space of either reader but a group space

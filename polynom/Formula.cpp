@@ -405,7 +405,8 @@ enum class Expect { TermStart, Factor, AfterFactor };
 class Reader {
  public:
   Reader(const std::u32string& text, int maxDegree)
-      : text_(text), maxDegree_(static_cast<std::size_t>(std::max(maxDegree, 0))) {}
+      : text_(text),
+        maxDegree_(static_cast<std::size_t>(std::clamp(maxDegree, 0, kFormulaDegreeCap))) {}
 
   FormulaReading Read();
 
@@ -742,9 +743,9 @@ std::string FormatNumber(double value) {
   return out;
 }
 
-std::string FormatFormula(std::span<const double> ascending) {
+std::string FormatFormula(std::span<const double> ascending, FormulaTarget target) {
   if (ascending.empty())
-    return "0";
+    return FormatFormula(std::array{0.0}, target);
   std::string out;
   for (std::size_t k = ascending.size(); k-- > 0;) {
     const double value = ascending[k];
@@ -772,6 +773,8 @@ std::string FormatFormula(std::span<const double> ascending) {
       out += std::to_string(k);
     }
   }
+  if (ascending.size() == 1 && target == FormulaTarget::Clipboard)
+    out += "x^0";
   return out;
 }
 

@@ -31,11 +31,12 @@
 //   ("1 000 000,5"; the first group of one to three digits). Its value is the
 //   correctly rounded double of its decimal text; one too small for a double
 //   is its correctly rounded value (0 or a subnormal), one whose magnitude is
-//   beyond the largest double is an error at its first digit. Its sign is the
+//   beyond the largest double is an error at its first character. Its sign is the
 //   term's, so "-0" is minus zero.
 // - White space anywhere between these: space, tab, line ends, the no-break
 //   and other Unicode spaces (U+00A0, U+2000–U+200B, U+202F, U+205F, U+3000),
-//   U+FEFF. The same spaces between digits as above join digit groups.
+//   U+FEFF; a group space that parts digit groups as above belongs to its
+//   number instead.
 // - The degree is the highest power written, also when its coefficient is 0
 //   ("0x^3 + 1" has degree 3, "x - x" degree 1): a sum has the higher degree
 //   of its terms, a product the sum of its factors', a power n times its
@@ -66,6 +67,10 @@ inline constexpr std::size_t kFormulaMaxLength = 100'000;
 // computed from a clipped exponent.
 inline constexpr unsigned long long kFormulaMaxExponent = 1'000'000'000'000'000'000ULL;
 
+// The highest maxDegree that ReadFormula takes: a product of two factors of
+// degree d costs up to (d + 1)² operations.
+inline constexpr int kFormulaDegreeCap = 1000;
+
 enum class FormulaErrorKind {
   Empty,                // nothing but white space
   TooLong,              // more than kFormulaMaxLength characters
@@ -95,20 +100,25 @@ struct FormulaError {
 };
 
 struct FormulaReading {
-  std::vector<double> coefficients;   // ascending powers; empty on an error
+  // Ascending powers, the degree written being their count less one; empty
+  // on an error.
+  std::vector<double> coefficients;
   std::optional<FormulaError> error;  // set when the text does not read
   explicit operator bool() const { return !error; }
 };
 
 // Reads `text` as a polynomial in x of degree at most maxDegree (the window
-// passes 100; negative counts as 0). Linear in the text's length apart from
-// the expansion, which a degree of 100 bounds: a formula of
-// kFormulaMaxLength characters reads in milliseconds. Never recurses:
-// parentheses nest as deep as the text has them.
+// passes 100; below 0 counts as 0, above kFormulaDegreeCap as the cap).
+// Linear in the text's length apart from the expansion, which the degree
+// bounds: at 100, a formula of kFormulaMaxLength characters reads in tens of
+// milliseconds at worst (sums of "(x+1)^99"). Never recurses: parentheses
+// nest as deep as the text has them.
 FormulaReading ReadFormula(std::string_view text, int maxDegree);
 
 // One number of the grammar above, with at most one sign before it and white
-// space around it ("−1 000,5", "1e-10"); for a value in a file.
+// space around it, and between ("−1 000,5", "1e-10", "- 5"); for a value in
+// a file. A text that is not a number is an error where it stops being one,
+// also when the number before is too large.
 struct NumberReading {
   double value = 0.0;
   std::optional<FormulaError> error;
@@ -146,7 +156,13 @@ bool LooksLikeFormula(std::string_view text);
 // is written ("x^2 - 0x", "-0"). An empty sequence is "0". The coefficients
 // must be finite: an infinity or a NaN is written as "inf" or "nan", which
 // does not read back.
-std::string FormatFormula(std::span<const double> ascending);
+// A constant is its number ("5") for a person to read. For the clipboard it
+// is "5x^0": a number alone pastes into one cell (LooksLikeFormula), and a
+// copied polynomial must paste back as the whole of it, degree 0 included;
+// so every Clipboard text is taken for a formula.
+enum class FormulaTarget { Text, Clipboard };
+std::string FormatFormula(std::span<const double> ascending,
+                          FormulaTarget target = FormulaTarget::Text);
 
 // The shortest text that reads back to the same double, as std::to_chars
 // writes it: "0.1", "-0", "1e+308", "5e-324", "123456789012345680".

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LongDigits",
                  "0.1000000000000000055511151231257827021181583404541015625000000001x",
                  {0, 0.1}},
-        ReadCase{"DeepParentheses", std::string(1000, '(') + "x" + std::string(1000, ')'), {0, 1}},
+        ReadCase{
+            "DeepParentheses", std::string(49999, '(') + "x" + std::string(49999, ')'), {0, 1}},
         ReadCase{"Degree100", "x^100 - 1",
                  [] {
                    Coeffs c(101, 0.0);
@@ -228,6 +229,12 @@ TEST_P(FormatFormulaTest, WritesAsPeopleDo) {
   EXPECT_EQ(FormatFormula(GetParam().coefficients), GetParam().text);
 }
 
+TEST(FormatFormula, WritesAConstantForTheClipboardSoThatItPastesAsAFormula) {
+  EXPECT_EQ(FormatFormula(Coeffs{-2.5}, FormulaTarget::Clipboard), "-2.5x^0");
+  EXPECT_EQ(FormatFormula(Coeffs{}, FormulaTarget::Clipboard), "0x^0");
+  EXPECT_EQ(FormatFormula(Coeffs{1, 2}, FormulaTarget::Clipboard), FormatFormula(Coeffs{1, 2}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatFormulaTest,
     testing::Values(WriteCase{"Quadratic", {0.02, -0.3, 1}, "x^2 - 0.3x + 0.02"},
@@ -246,11 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatFormula, ReadsBackBitForBit) {
   support::RandomDoubles random(24);
   for (int round = 0; round < 3000; ++round) {
-    const Coeffs coefficients = random.Coefficients(1 + random.Below(101));
-    const std::string text = FormatFormula(coefficients);
-    const FormulaReading reading = ReadFormula(text, 100);
-    ASSERT_TRUE(reading) << text << ": " << FormulaErrorMessage(*reading.error);
-    ASSERT_EQ(Show(reading.coefficients), Show(coefficients)) << text;
+    // Constants, and other degrees, as often as each other.
+    const Coeffs coefficients = random.Coefficients(1 + random.Below(2) * random.Below(101));
+    for (const FormulaTarget target : {FormulaTarget::Text, FormulaTarget::Clipboard}) {
+      const std::string text = FormatFormula(coefficients, target);
+      const FormulaReading reading = ReadFormula(text, 100);
+      ASSERT_TRUE(reading) << text << ": " << FormulaErrorMessage(*reading.error);
+      ASSERT_EQ(Show(reading.coefficients), Show(coefficients)) << text;
+      ASSERT_TRUE(target == FormulaTarget::Text || LooksLikeFormula(text)) << text;
+    }
   }
 }
 
