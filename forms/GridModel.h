@@ -61,6 +61,9 @@ class TGridModel : public QAbstractTableModel {
   virtual void Edit(const QModelIndex& index, const String& text);
   virtual TReply Clear(const QModelIndexList& cells);
   virtual TReply Paste(const TPaste& paste);
+  // What the grid tells when Return keeps a value in the last row, where it
+  // cannot go on down; nothing here.
+  virtual TReply AtLastRow(const QModelIndex&) { return {}; }
   // The steps of the user's commands; none here.
   virtual QUndoStack* UndoStack() { return nullptr; }
 

@@ -226,8 +226,10 @@ void TStringGrid::TrackKey(QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) {
     // The key's release goes elsewhere: its note, left for it, goes too, so
-    // that no later key shows it over a cell the view has left.
-    if (type == QEvent::FocusOut) {
+    // that no later key shows it over a cell the view has left. An editor
+    // that closes gives the focus to the grid, where the release comes.
+    const QWidget* to = QApplication::focusWidget();
+    if (type == QEvent::FocusOut && to != this && !isAncestorOf(to)) {
       heldKey_ = 0;
       note_.clear();
     }
@@ -443,6 +445,18 @@ void TStringGrid::StepRow(int by) {
   }
   // Shift only says the direction: the selection is the new cell alone.
   selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+  if (next == current && by > 0)
+    Tell(model_->AtLastRow(current), current);
+}
+
+void TStringGrid::AddOwnCommand(QAction* command) {
+  if (!std::exchange(ownCommands_, true))
+    menu_->addSeparator();
+  menu_->addAction(command);
+}
+
+void TStringGrid::Reply(const TGridModel::TReply& reply) {
+  Tell(reply, currentIndex());
 }
 
 void TStringGrid::MenuAtCurrentCell() {

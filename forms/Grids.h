@@ -133,6 +133,12 @@ class TStringGrid : public QTableView, public TEventSource {
   // row; the grid keeps whatever RowCount the handler leaves.
   std::function<void(TObject* Sender, int rows)> OnGrow;
 
+  // Adds an owner's command to the context menu, after the grid's own.
+  void AddOwnCommand(QAction* command);
+  // Shows the reply of an owner's command as the grid shows its own: the
+  // note at the current cell, and what a screen reader hears.
+  void Reply(const TGridModel::TReply& reply);
+
   using QTableView::edit;
 
  signals:
@@ -197,6 +203,8 @@ class TStringGrid : public QTableView, public TEventSource {
   // The application's focus signal, watched for the current cell's colour.
   QMetaObject::Connection focusWatch_;
   TGridModel* model_ = nullptr;
+  // Whether the owner has added commands to the menu.
+  bool ownCommands_ = false;
   QMenu* menu_ = nullptr;
   // Whether an item of the open menu was reached or chosen.
   bool menuUsed_ = false;

@@ -1,7 +1,12 @@
 #include "CoefficientModel.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QInputDialog>
 #include <QSet>
+#include <QToolTip>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -11,6 +16,9 @@
 #include <vector>
 
 #include "Accessibility.h"
+#include "ActionKeys.h"
+#include "Files.h"
+#include "Formula.h"
 #include "GridAccessible.h"
 
 TCellReading ReadingOf(const String& text) {
@@ -231,6 +239,14 @@ class TCoefficientModel::TDegreeStep : public TStep {
   }
 };
 
+// The whole polynomial, from a formula or a file.
+class TCoefficientModel::TWholeStep : public TStep {
+ public:
+  TWholeStep(TCoefficientModel& model, const QString& name, TState before, TState after)
+      : TStep(model, name, std::move(before), std::move(after)) {}
+  TStep* Copy() const override { return OfRun(new TWholeStep(model_, text(), before_, after_)); }
+};
+
 TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStringGrid* grid)
     : TGridModel(grid),
       // Only a paste: what the user types stays as typed, and is marked.
@@ -243,6 +259,7 @@ TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStri
   // The stack is empty yet: the only moment its limit may be set.
   steps_.setUndoLimit(UndoLimit);
   grid->SetModel(this);
+  AddCommands();
   if (!editable_)
     return;
   degree->SetUndoStack(&steps_);
@@ -253,7 +270,9 @@ TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStri
     changing_.degree = from;
   });
   connect(degree, &TCSpinEdit::UserChanged, this, [this] {
-    Push(new TDegreeStep(*this, std::exchange(changing_, TState()), State()), degree_->hasFocus());
+    const TState before = std::exchange(changing_, TState());
+    TellReset(before);
+    Push(new TDegreeStep(*this, before, State()), degree_->hasFocus());
     const int degree = degree_->Value();
     if (degree < 1)
       return;
@@ -397,6 +416,13 @@ TGridModel::TReply TCoefficientModel::Clear(const QModelIndexList& cells) {
 // Memory may run out anywhere in a paste: then the degree and the cells are
 // put back as they were, and no step is made.
 TGridModel::TReply TCoefficientModel::Paste(const TPaste& paste) {
+  // A formula fills the table; a column of numbers, or a text longer than
+  // any formula read, pastes into cells.
+  if (!paste.edited.isValid() && paste.text.size() <= qsizetype{kFormulaMaxLength}) {
+    const QByteArray utf8 = paste.text.toUtf8();
+    if (LooksLikeFormula(std::string_view(utf8.constData(), utf8.size())))
+      return PasteFormula(paste.text.toString());
+  }
   TState before = State();
   struct {
     qsizetype lines = 0;
@@ -480,6 +506,11 @@ TGridModel::TReply TCoefficientModel::Paste(const TPaste& paste) {
 bool TCoefficientModel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == degree_ && event->type() == QEvent::FocusOut)
     ++run_;
+  if (watched == grid_ && event->type() == QEvent::FocusIn && afterField_) {
+    QMetaObject::invokeMethod(
+        this, [this] { grid_->Reply(*std::exchange(afterField_, std::nullopt)); },
+        Qt::QueuedConnection);
+  }
   if (watched == grid_ && event->type() == QEvent::FocusIn && !onFocus_.isEmpty()) {
     // The grid tells its current cell once its focus event is done; this
     // goes after that.
@@ -578,4 +609,109 @@ String TCoefficientModel::Spoken() const {
     text += String("…, всего коэффициентов: %1, старший — %2").arg(IntToStr(count), Text(1, count));
   }
   return text;
+}
+
+void TCoefficientModel::SetPolynomial(const std::vector<double>& coefficients, const String& step) {
+  TState before = State();
+  const int degree = std::clamp(static_cast<int>(coefficients.size()) - 1, degree_->MinValue(),
+                                degree_->MaxValue());
+  TState after{degree, {rows_.value(0)}};
+  for (int power = 0; power <= degree; ++power) {
+    const std::size_t i = static_cast<std::size_t>(power);
+    after.rows.append(
+        {IntToStr(power), CoefficientText(i < coefficients.size() ? coefficients[i] : 0)});
+  }
+  Put(after);
+  Push(new TWholeStep(*this, step, std::move(before), std::move(after)));
+}
+
+TGridModel::TReply TCoefficientModel::PasteFormula(const String& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const FormulaReading reading =
+      ReadFormula(std::string_view(utf8.constData(), utf8.size()), degree_->MaxValue());
+  if (!reading) {
+    const String why = String::fromStdString(FormulaErrorMessage(*reading.error));
+    return {why, why, false};
+  }
+  SetPolynomial(reading.coefficients, "вставка формулы");
+  const String said = String("Формула: степень %1").arg(degree_->Value());
+  return {said, said, false};
+}
+
+String TCoefficientModel::Formula() const {
+  std::vector<double> coefficients;
+  for (int power = 0; power + FixedRows < RowCount(); ++power)
+    coefficients.push_back(Coefficient(power));
+  return String::fromStdString(FormatFormula(coefficients, FormulaTarget::Clipboard));
+}
+
+void TCoefficientModel::AddCommands() {
+  const auto command = [this](const String& text, const QKeySequence& keys,
+                              void (TCoefficientModel::*run)()) {
+    grid_->AddOwnCommand(AddCommand(panel_, text, {keys}, [this, run] {
+      try {
+        (this->*run)();
+      } catch (...) {
+        Application->HandleException();
+      }
+    }));
+  };
+  command("Копировать &формулой", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+          &TCoefficientModel::CopyFormula);
+  if (editable_) {
+    command("Ввести фор&мулой…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+            &TCoefficientModel::EnterFormula);
+  }
+}
+
+void TCoefficientModel::CopyFormula() {
+  const String formula = Formula();
+  QApplication::clipboard()->setText(formula);
+  grid_->Reply({String(), String("Скопировано формулой: %1").arg(formula), false});
+}
+
+// The field keeps what was typed while it does not read, and says where.
+void TCoefficientModel::EnterFormula() {
+  String text = Formula();
+  String label = "Многочлен от x, например 3(x − 1)^2(x + 2):";
+  for (;;) {
+    bool ok = false;
+    text = QInputDialog::getText(grid_->window(),
+                                 String("Ввести формулой — %1").arg(panel_->Caption()), label,
+                                 QLineEdit::Normal, text, &ok);
+    if (!ok)
+      return;
+    const TReply reply = PasteFormula(text);
+    if (reply.note.startsWith("Формула: ")) {
+      // Once the window has the keyboard again, or the note would go as
+      // it comes back.
+      if (grid_->hasFocus() && grid_->window()->isActiveWindow())
+        grid_->Reply(reply);
+      else
+        afterField_ = reply;
+      return;
+    }
+    label = reply.note + ". Исправьте формулу:";
+  }
+}
+
+void TCoefficientModel::TellReset(const TState& before) {
+  const int degree = degree_->Value();
+  bool lost = false;
+  for (int row = 2; row < before.rows.size() && row <= degree + 1 && !lost; ++row)
+    lost = before.rows[row].value(1) != "0";
+  if (!lost || degree < 1)
+    return;
+  const String note =
+      degree == 1 ? String("Коэффициент при степени 1 обнулён. Ctrl+Z — вернуть")
+                  : String("Коэффициенты при степенях 1–%1 обнулены. Ctrl+Z — вернуть").arg(degree);
+  QToolTip::showText(degree_->mapToGlobal(QPoint(0, degree_->height())), note, degree_);
+}
+
+TGridModel::TReply TCoefficientModel::AtLastRow(const QModelIndex& index) {
+  if (!editable_)
+    return {};
+  const String said =
+      String("Это старший коэффициент, степень %1: ниже строк нет").arg(index.row());
+  return {said, said, false};
 }

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QUndoStack>
 #include <functional>
+#include <optional>
 
 #include "CSpin.h"
 #include "GridModel.h"
@@ -76,6 +77,19 @@ class TCoefficientModel : public TGridModel {
   // `then`.
   void FocusCoefficient(int power, const String& then);
 
+  // The whole polynomial at once, as one step named `step` ("вставка
+  // формулы", "открытие файла"): the degree of `coefficients` (ascending,
+  // at most the degree's maximum) and each coefficient's text.
+  void SetPolynomial(const std::vector<double>& coefficients, const String& step);
+
+  // A formula read into the table, as one step, or why it does not read
+  // (the table unchanged): what the grid shows and tells of it.
+  TReply PasteFormula(const String& text);
+
+  // The polynomial as the calculation reads it, as a formula a paste reads
+  // back bit for bit; throws ERangeError as the calculation does.
+  String Formula() const;
+
   // What a pasted line or field puts into its cell: PlainNumberText.
   std::function<String(const String& text)> PasteText;
 
@@ -87,6 +101,7 @@ class TCoefficientModel : public TGridModel {
   TReply Clear(const QModelIndexList& cells) override;
   TReply Paste(const TPaste& paste) override;
   QUndoStack* UndoStack() override { return editable_ ? &steps_ : nullptr; }
+  TReply AtLastRow(const QModelIndex& index) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,6 +112,7 @@ class TCoefficientModel : public TGridModel {
   class TClearStep;
   class TPasteStep;
   class TDegreeStep;
+  class TWholeStep;
   // The degree and every cell: what a step puts back.
   struct TState {
     int degree = 0;
@@ -105,6 +121,15 @@ class TCoefficientModel : public TGridModel {
   };
 
   TState State() const;
+  // The panel's commands beside the grid's own, in its context menu: the
+  // polynomial copied as a formula, and in a table the user edits a formula
+  // typed into a field. Their keys work anywhere in the panel.
+  void AddCommands();
+  void CopyFormula();
+  void EnterFormula();
+  // Shows beside the degree field which coefficients a change of degree
+  // set to 0, when any held something else.
+  void TellReset(const TState& before);
   void Put(const TState& state);
   // Pushes `step`, made by the user's last change; a step of the degree's run
   // may merge with the one before.
@@ -139,6 +164,9 @@ class TCoefficientModel : public TGridModel {
   bool rebuilding_ = false;
   // The degree a paste has raised the table to, until the paste tells it; 0: none.
   int grown_ = 0;
+  // The reply to a formula typed into the field, once the table has the
+  // focus again.
+  std::optional<TReply> afterField_;
   // What a screen reader hears once the table has the focus again.
   String onFocus_;
   // Readings by text; the cost of an entry is its length.

@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QInputDialog>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -443,8 +444,28 @@ class Monkey {
           commands.push_back(action);
       }
       if (!commands.empty()) {
+        // A command that asks for a formula opens its field, modal: the
+        // user types one that reads, one that does not, or gives up.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [this] {
+          auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+          if (!field)
+            return;
+          static const char* formulas[] = {"x^2 - 1", "(x+1)^3", "3(x-1)^2(x+2)", "x^101", "(x+1",
+                                           "", "2x?"};
+          field->setTextValue(formulas[Pick(std::size(formulas))]);
+          if (Pick(3))
+            field->accept();
+          else
+            field->reject();
+        });
+        answer.start();
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
                           menu->actionGeometry(commands[Pick(commands.size())]).center());
+        // A field left open by a formula that did not read is given up.
+        while (auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget()))
+          field->reject();
       }
     }
     while (QWidget* popup = QApplication::activePopupWidget()) {

@@ -450,7 +450,9 @@ TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Commands(menu),
             (std::vector<QString>{undo + " Ctrl+Z", redo + " Ctrl+Y -", copy + " Ctrl+C",
-                                  paste + " Ctrl+V -", clear + " Del"}));
+                                  paste + " Ctrl+V -", clear + " Del",
+                                  "Копировать &формулой Ctrl+Shift+C",
+                                  "Ввести фор&мулой… Ctrl+Shift+V"}));
   Choose(menu, clear);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -483,7 +485,8 @@ TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
 
   menu = RightClick(form->StringGrid3, 1);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Commands(menu), (std::vector<QString>{copy + " Ctrl+C"}));
+  EXPECT_EQ(Commands(menu),
+            (std::vector<QString>{copy + " Ctrl+C", "Копировать &формулой Ctrl+Shift+C"}));
 }
 
 // Several lines go into the column as they do without an editor; one line
