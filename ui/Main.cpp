@@ -2,8 +2,18 @@
 
 #include <cfenv>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
 #include "Accessibility.h"
+#include "ActionKeys.h"
+#include "Files.h"
 #include "SysUtils.h"
+#include "TextFile.h"
 
 TForm1* Form1 = nullptr;
 
@@ -49,6 +59,94 @@ TForm1::TForm1(QWidget* parent) : TForm(parent) {
   SpinDegree3Change(nullptr);
   for (TStringGrid* input : {StringGrid1, StringGrid2})
     connect(input, &TStringGrid::CellsChanged, Calculation, &TCalculation::TablesChanged);
+  AddFileCommands();
+  setAcceptDrops(true);
+}
+
+void TForm1::AddFileCommands() {
+  const String filter = "Многочлены polygcd (*.txt);;Все файлы (*)";
+  QAction* open = AddCommand(this, "&Открыть…", {QKeySequence::Open}, [this, filter] {
+    const String path = QFileDialog::getOpenFileName(this, "Открыть", lastFile_, filter);
+    if (!path.isEmpty())
+      OpenFile(path);
+  });
+  QAction* save = AddCommand(this, "Со&хранить…", {QKeySequence::Save}, [this, filter] {
+    const String path = QFileDialog::getSaveFileName(
+        this, "Сохранить", lastFile_.isEmpty() ? String("многочлены.txt") : lastFile_, filter);
+    if (!path.isEmpty())
+      SaveFile(path);
+  });
+  for (TStringGrid* input : {StringGrid1, StringGrid2}) {
+    input->AddOwnCommand(open);
+    input->AddOwnCommand(save);
+  }
+}
+
+void TForm1::OpenFile(const String& path) {
+  String error;
+  const std::optional<GcdFileContent> content = OpenGcdFile(path, error);
+  if (!content) {
+    Application->ShowException(Exception(error));
+    return;
+  }
+  lastFile_ = path;
+  Table1->SetPolynomial(content->polynom1, "открытие файла");
+  Table2->SetPolynomial(content->polynom2, "открытие файла");
+  Calculation->SetTolerance(content->tolerance);
+  Accessibility::Announce(QApplication::focusWidget() ? QApplication::focusWidget() : Button1,
+                          String("Открыт файл %1: степени %2 и %3")
+                              .arg(QuotedFileName(path), IntToStr(SpinDegree1->Value()),
+                                   IntToStr(SpinDegree2->Value())));
+}
+
+void TForm1::SaveFile(const String& path) {
+  GcdFileContent content;
+  Polynom a, b;
+  try {
+    ReadPolynom(Table1, StringGrid1, a);
+    ReadPolynom(Table2, StringGrid2, b);
+  } catch (const ERangeError& e) {
+    Application->ShowException(
+        Exception(String("Файл %1 не сохранён. %2").arg(QuotedFileName(path), e.Message())));
+    return;
+  }
+  content.polynom1 = a.GetCoeffs();
+  content.polynom2 = b.GetCoeffs();
+  content.tolerance = Calculation->Tolerance();
+  String error;
+  if (!SaveGcdFile(path, content, error)) {
+    Application->ShowException(Exception(error));
+    return;
+  }
+  lastFile_ = path;
+  Accessibility::Announce(QApplication::focusWidget() ? QApplication::focusWidget() : Button1,
+                          String("Сохранено в файл %1").arg(QuotedFileName(path)));
+}
+
+namespace {
+
+// The one local file a drag brings, or nothing.
+String DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+    return String();
+  return data->urls()[0].toLocalFile();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedFile(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const String path = DroppedFile(event->mimeData());
+  if (path.isEmpty())
+    return;
+  event->acceptProposedAction();
+  // After the drop, which the other program waits for.
+  QMetaObject::invokeMethod(
+      this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
 }
 
 // Poly2, then Poly1, then the window with its controls.

@@ -31,7 +31,28 @@ class TForm1 : public TForm, public Ui::TForm1 {
   Q_INVOKABLE void StringGrid1Grow(TObject* Sender, int rows);
   Q_INVOKABLE void StringGrid2Grow(TObject* Sender, int rows);
 
+ public:
+  // Both polynomials and the tolerance from the program's file, each panel
+  // one step to undo; a file that does not read leaves everything as it
+  // was and says why in a box.
+  void OpenFile(const String& path);
+  // Both polynomials, as the calculation reads them, and the tolerance into
+  // the program's file; a failure says so in a box and leaves the file as
+  // it was.
+  void SaveFile(const String& path);
+
+ protected:
+  // A file dropped on the window opens.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
  private:
+  // Ctrl+O and Ctrl+S anywhere in the window, through the file dialog, and
+  // in the input tables' menus.
+  void AddFileCommands();
+  // The folder the file dialogs start in: the last file's.
+  String lastFile_;
+
   Polynom Poly1;
   Polynom Poly2;
   // The models of the three panels' tables, owned by their grids.

@@ -142,3 +142,134 @@ TEST_F(Files, ASaveThatFailsLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include "WindowFixture.h"
+
+namespace {
+
+// The file commands as the user gives them: Ctrl+S and Ctrl+O through the
+// file dialog from any control, a file dropped on the window, and what
+// undo does after an open.
+class FileCommands : public Window {
+ protected:
+  // Picks `path` in the file dialog once it is open.
+  void AnswerDialog(const String& path, bool* asked) {
+    answer_.disconnect();
+    answer_.setInterval(20);
+    QObject::connect(&answer_, &QTimer::timeout, [this, path, asked] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog)
+        return;
+      answer_.stop();
+      *asked = true;
+      // As the user does: the whole path typed into the name field, Return.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setFocus();
+      name->selectAll();
+      QTest::keyClicks(name, path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer_.start();
+  }
+  QTimer answer_;
+  void Reactivate() {
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != form.get()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
+    }
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(FileCommands, SavedAndOpenedThroughTheFileDialog) {
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"0.02", "-0.3", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"-0", "1e-300"});
+  const String path = dir.filePath("pair.txt");
+  bool asked = false;
+  AnswerDialog(path, &asked);
+  // From a degree field: the keys are the window's.
+  TypeDegree(form->SpinDegree2, "1");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  Reactivate();
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(QFile::exists(path))
+      << (shown.empty() ? std::string("no box") : shown[0].toStdString());
+  EXPECT_TRUE(shown.empty());
+
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"5"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"6", "7", "8"});
+  asked = false;
+  AnswerDialog(path, &asked);
+  form->Button1->setFocus();
+  Key(Qt::Key_O, Qt::ControlModifier);
+  Reactivate();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(form->SpinDegree1->Value(), 2);
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"0.02", "-0.3", "1"}));
+  EXPECT_EQ(Coefficients(form->StringGrid2), (std::vector<String>{"-0", "1e-300"}));
+  EXPECT_TRUE(std::signbit(StrToFloatDef(form->StringGrid2->Cells(1, 1), 1)));
+
+  // One step a panel: undo in table 1 leaves table 2 as the file has it.
+  ClickCell(form->StringGrid1, 1, 1);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"5"}));
+  EXPECT_EQ(Coefficients(form->StringGrid2), (std::vector<String>{"-0", "1e-300"}));
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(FileCommands, AFileThatDoesNotOpenLeavesTheTablesAndSaysWhy) {
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"1", "2"});
+  const String bad = dir.filePath("bad.txt");
+  {
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Полином 1 = x\nПолином 2 = x?\n");
+  }
+  form->OpenFile(bad);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].contains(QuotedFileName(bad))) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains("Строка 2")) << shown[0].toStdString();
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"1", "2"}));
+
+  // A save into a folder that is not there says so, and claims nothing.
+  form->SaveFile(dir.filePath("no/such.txt"));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(shown[1].contains("не сохранён")) << shown[1].toStdString();
+  // Nor does a table holding a number too large.
+  TypeCell(form->StringGrid1, 1, "1e999");
+  form->SaveFile(dir.filePath("large.txt"));
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_TRUE(shown[2].contains("«1e999»")) << shown[2].toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("large.txt")));
+}
+
+TEST_F(FileCommands, AFileDroppedOnTheWindowOpens) {
+  const String path = dir.filePath("dropped.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Полином 1 = (x - 1)(x + 1)\nПолином 2 = x - 1\nТочность = 1e-8\n");
+  }
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  const QPoint at = form->StringGrid2->mapTo(form.get(), QPoint(10, 10));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.get(), &drop);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return form->SpinDegree1->Value() == 2; }));
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"-1", "0", "1"}));
+  EXPECT_EQ(Coefficients(form->StringGrid2), (std::vector<String>{"-1", "1"}));
+  EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
