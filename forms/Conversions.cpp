@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "SysUtils.h"
+#include "Conversions.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
+#include "Exception.h"
+
+#include <QCoreApplication>
 #include <limits>
 
-#include "SysUtils.h"
+#include "Conversions.h"
 
 Exception::Exception(const String& message) : message_(message), utf8_(message.toUtf8()) {}
 
@@ -23,10 +26,15 @@ String Quoted(const String& text) {
 }  // namespace
 
 ERangeError::ERangeError(const String& text, const String& place)
-    : Exception(String("Число «%1»%2 слишком велико: наибольшее по модулю допустимое число — %3.")
-                    .arg(Quoted(text), place.isEmpty() ? String() : ' ' + place,
-                         FloatToStr(std::numeric_limits<double>::max()))),
+    : Exception(
+          QCoreApplication::translate(
+              "Exception", "The number “%1”%2 is too large: the largest magnitude allowed is %3.")
+              .arg(Quoted(text), place.isEmpty() ? String() : ' ' + place,
+                   FloatToStr(std::numeric_limits<double>::max()))),
       text_(text) {}
 
 EOutOfMemory::EOutOfMemory(const String& undone)
-    : Exception(String("Недостаточно памяти: %1.").arg(undone)) {}
+    : Exception(QCoreApplication::translate("Exception", "Not enough memory: %1.")
+                    .arg(undone.isEmpty()
+                             ? QCoreApplication::translate("Exception", "the action was not done")
+                             : undone)) {}

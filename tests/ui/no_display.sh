@@ -1,11 +1,44 @@
 #!/usr/bin/env bash
-# The program started where there is no display: one line of its own on
-# stderr and exit status 1, not Qt's abort.
+# The program started where there is no display, or where the display it is
+# given does not answer: one line of its own on stderr, in English or, under
+# a Russian locale, in Russian, and exit status 1, not Qt's abort.
 #   no_display.sh PROGRAM
 set -uo pipefail
-err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$1" 2>&1 >/dev/null)
-status=$?
-expected="polygcd: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set"
-[ "$status" -eq 1 ] || { echo "FAIL: exit status $status, not 1; it said: $err"; exit 1; }
-[ "$err" = "$expected" ] || { echo "FAIL: it said \"$err\", not \"$expected\""; exit 1; }
-echo "no display: exit status 1 and \"$err\""
+program=$1
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+
+# An X display number that nothing listens on, as a file or as an abstract socket.
+n=99
+while [ -e "/tmp/.X11-unix/X$n" ] || grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; do
+  n=$((n + 1))
+done
+
+# locale | environment | the line expected
+cases=(
+  "C|-|polygcd: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+  "ru_RU.UTF-8|-|polygcd: не удаётся открыть дисплей: не заданы ни DISPLAY, ни WAYLAND_DISPLAY"
+  "C|DISPLAY=:$n|polygcd: cannot open a display: no answer from DISPLAY=:$n"
+  "ru_RU.UTF-8|DISPLAY=:$n|polygcd: не удаётся открыть дисплей: нет ответа от DISPLAY=:$n"
+  "ru_RU.UTF-8|QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=polygcd-none|polygcd: не удаётся открыть дисплей: нет ответа от WAYLAND_DISPLAY=polygcd-none, QT_QPA_PLATFORM=wayland"
+)
+failed=0
+for c in "${cases[@]}"; do
+  IFS='|' read -r locale settings expected <<<"$c"
+  [ "$settings" = - ] && settings=
+  # shellcheck disable=SC2086 # the settings are words for env
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_MESSAGES \
+    LC_ALL="$locale" XDG_RUNTIME_DIR="$runtime" $settings "$program" 2>&1 >/dev/null)
+  status=$?
+  what="${settings:-no display} under $locale"
+  if [ "$status" -ne 1 ]; then
+    echo "FAIL ($what): exit status $status, not 1; it said: $err"
+    failed=1
+  elif [ "$err" != "$expected" ]; then
+    echo "FAIL ($what): it said \"$err\", not \"$expected\""
+    failed=1
+  else
+    echo "$what: exit status 1 and \"$err\""
+  fi
+done
+exit "$failed"
