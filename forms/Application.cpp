@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -61,6 +62,7 @@ struct THeldMessage {
   QString text;
 };
 std::vector<THeldMessage>* held = nullptr;
+std::mutex heldLock;  // the platform's threads may speak while it starts
 
 // One line, in the language of the user's terminal: which display did not
 // answer, or that none is set.
@@ -92,7 +94,9 @@ void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const 
     std::fflush(stderr);
     std::_Exit(1);
   }
-  held->push_back({type, QByteArray(context.category), text});
+  const std::lock_guard<std::mutex> lock(heldLock);
+  if (held)
+    held->push_back({type, QByteArray(context.category), text});
 }
 
 std::unique_ptr<TPlatform> StartPlatform() {
@@ -103,6 +107,7 @@ std::unique_ptr<TPlatform> StartPlatform() {
     QtMessageHandler previous;
     ~Restore() {
       qInstallMessageHandler(previous);
+      const std::lock_guard<std::mutex> lock(heldLock);
       held = nullptr;
     }
   };
