@@ -8,48 +8,31 @@
 // The program's translation, compiled from translations/polygcd_ru.ts into
 // the resources of this library. Outside any namespace, as the registration
 // of a static library's resources has to be.
-static void LoadProgramTranslation(QTranslator& translator) {
+static bool LoadProgramTranslation(QTranslator& translator) {
   Q_INIT_RESOURCE(translations);
-  (void)translator.load(QStringLiteral(":/translations/polygcd_ru.qm"));
+  return translator.load(QStringLiteral(":/translations/polygcd_ru.qm"));
 }
-
-namespace {
-
-// Installs the translation `name` (an object name) unless it is installed.
-template <class Load>
-void Install(QCoreApplication& application, const QString& name, Load load) {
-  if (application.findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
-    return;
-  auto* translator = new QTranslator(&application);
-  translator->setObjectName(name);
-  if (load(*translator))
-    QCoreApplication::installTranslator(translator);
-  else
-    delete translator;
-}
-
-}  // namespace
 
 void InstallTranslations() {
   QCoreApplication* application = QCoreApplication::instance();
-  if (!application)
+  // Qt's own texts first, so that the program's are looked up before them.
+  const QString qt = QStringLiteral("qtbase_ru");
+  if (!application || application->findChild<QTranslator*>(qt, Qt::FindDirectChildrenOnly))
     return;
-  // The context menus of the text fields, the buttons of the message boxes.
-  Install(*application, QStringLiteral("qtbase_ru"), [](QTranslator& translator) {
-    return translator.load(QStringLiteral("qtbase_ru"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-  });
-  Install(*application, QStringLiteral("polygcd_ru"), [](QTranslator& translator) {
-    LoadProgramTranslation(translator);
-    return !translator.isEmpty();
-  });
+  auto* translator = new QTranslator(application);
+  translator->setObjectName(qt);
+  if (translator->load(qt, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  translator = new QTranslator(application);
+  if (LoadProgramTranslation(*translator))
+    QCoreApplication::installTranslator(translator);
 }
 
 QString TranslatedForLocale(const char* context, const char* source) {
   const QStringList languages = QLocale::system().uiLanguages();
-  if (!languages.isEmpty() && languages.first().startsWith(QLatin1String("ru"))) {
-    QTranslator translator;
-    LoadProgramTranslation(translator);
+  QTranslator translator;
+  if (!languages.isEmpty() && languages.first().startsWith(QLatin1String("ru")) &&
+      LoadProgramTranslation(translator)) {
     const QString translated = translator.translate(context, source);
     if (!translated.isEmpty())
       return translated;
