@@ -6,11 +6,14 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "Form.h"
@@ -87,33 +90,59 @@ String CannotOpenDisplay() {
       .arg(QString::fromLatin1(programName), reason);
 }
 
+// Nothing of the program has run yet: there is nothing to close down.
+[[noreturn]] void EndCannotOpenDisplay() {
+  std::fprintf(stderr, "%s\n", CannotOpenDisplay().toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
 void HoldWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (type == QtFatalMsg) {
-    // Nothing of the program has run yet: there is nothing to close down.
-    std::fprintf(stderr, "%s\n", CannotOpenDisplay().toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
-  }
+  if (type == QtFatalMsg)
+    EndCannotOpenDisplay();
   const std::lock_guard<std::mutex> lock(heldLock);
   if (held)
     held->push_back({type, QByteArray(context.category), text});
 }
 
-std::unique_ptr<TPlatform> StartPlatform() {
-  std::vector<THeldMessage> messages;
-  held = &messages;
-  const QtMessageHandler previous = qInstallMessageHandler(HoldWhileStarting);
-  struct Restore {
-    QtMessageHandler previous;
-    ~Restore() {
-      qInstallMessageHandler(previous);
+// While the platform starts: Qt's messages are held, and a display server
+// that takes the connection but never answers, which would keep Qt waiting
+// for good, ends the program after a while, as one that is not there.
+class TStarting {
+ public:
+  explicit TStarting(std::vector<THeldMessage>& messages) {
+    {
+      const std::lock_guard<std::mutex> lock(heldLock);
+      held = &messages;
+    }
+    previous_ = qInstallMessageHandler(HoldWhileStarting);
+    watch_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(heldLock);
+      if (!started_.wait_for(lock, std::chrono::seconds(10), [] { return !held; }))
+        EndCannotOpenDisplay();
+    });
+  }
+  ~TStarting() {
+    qInstallMessageHandler(previous_);
+    {
       const std::lock_guard<std::mutex> lock(heldLock);
       held = nullptr;
     }
-  };
+    started_.notify_one();
+    watch_.join();
+  }
+
+ private:
+  QtMessageHandler previous_ = nullptr;
+  std::condition_variable started_;
+  std::thread watch_;
+};
+
+std::unique_ptr<TPlatform> StartPlatform() {
+  std::vector<THeldMessage> messages;
   std::unique_ptr<TPlatform> platform;
   {
-    const Restore restore{previous};
+    const TStarting starting(messages);
     platform = std::make_unique<TPlatform>(argc, argv);
   }
   // Started: what Qt said meanwhile goes where it would have gone.
