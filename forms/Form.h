@@ -43,10 +43,13 @@ class TForm : public QWidget {
   void SetTop(int top) { move(pos().x(), top); }
 
   // bsDialog: a fixed-size window with a close button and no minimise or
-  // maximise button. Where the title bar still offers maximise (Qt's own
-  // decorations on Wayland draw every button), the window refuses it, and
-  // on Wayland it takes the compositor's size meanwhile rather than be ended
-  // by a compositor that grants the state.
+  // maximise button, still a main window (the taskbar, Alt+Tab): on X11 it
+  // asks so by Motif's hints, which Qt sets from the window's flags. Where
+  // the title bar still offers maximise (Qt's own decorations on Wayland
+  // draw every button, openbox draws minimise and maximise on every normal
+  // window), the window refuses it, and on Wayland it takes the
+  // compositor's size meanwhile rather than be ended by a compositor that
+  // grants the state.
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle style);
 
