@@ -1,5 +1,5 @@
 // The text conversions of the form layer: numbers read from and written to
-// the texts of cells and fields.
+// the texts of cells and fields, and the error of a number out of range.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,20 @@
 #include <optional>
 
 #include "Exception.h"
+
+// A number whose magnitude lies beyond the largest double. Text() is the text
+// as it was given, so that a caller that knows where it stands can raise it
+// again with `place`, words put after the quoted number. The message
+// quotes at most the first 40 characters of the number and names the largest
+// number allowed.
+class ERangeError : public Exception {
+ public:
+  explicit ERangeError(const String& text, const String& place = String());
+  const String& Text() const noexcept { return text_; }
+
+ private:
+  String text_;
+};
 
 // A decimal number in the one form the program reads, cut into its parts:
 // [+-] digits [.,] digits [(e|E) [+-] digits], ASCII digits, at least one of

@@ -1,4 +1,5 @@
 // The exceptions of the form layer: what the program reports to the user.
+// The conversions raise one of their own (ERangeError, Conversions.h).
 #pragma once
 
 #include <QByteArray>
@@ -19,20 +20,6 @@ class Exception : public std::exception {
  private:
   String message_;
   QByteArray utf8_;
-};
-
-// A number whose magnitude lies beyond the largest double. Text() is the text
-// as it was given, so that a caller that knows where it stands can raise it
-// again with `place`, words put after the quoted number. The message
-// quotes at most the first 40 characters of the number and names the largest
-// number allowed.
-class ERangeError : public Exception {
- public:
-  explicit ERangeError(const String& text, const String& place = String());
-  const String& Text() const noexcept { return text_; }
-
- private:
-  String text_;
 };
 
 // Memory ran out, and what the user asked for was left undone: the message
