@@ -69,7 +69,8 @@ class MenuTracker : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && QAccessible::isActive())
-      Announce(static_cast<QWidget*>(watched), QStringLiteral("Контекстное меню"));
+      Announce(static_cast<QWidget*>(watched),
+               QCoreApplication::translate("Accessibility", "Context menu"));
     return QObject::eventFilter(watched, event);
   }
 };
@@ -213,16 +214,6 @@ void Announce(QWidget* widget, const QString& text) {
   notice->SetText(text);
   QAccessibleEvent shown(notice, QAccessible::ObjectShow);
   QAccessible::updateAccessibility(&shown);
-}
-
-QString Plural(qsizetype n, const QString& one, const QString& few, const QString& many) {
-  const qsizetype tens = n % 100;
-  const qsizetype units = n % 10;
-  if (tens >= 11 && tens <= 14)
-    return many;
-  if (units == 1)
-    return one;
-  return units >= 2 && units <= 4 ? few : many;
 }
 
 }  // namespace Accessibility

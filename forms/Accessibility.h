@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -27,13 +28,18 @@ void Announce(QWidget* widget, const QString& text);
 // the keys reach them too. Call once per menu.
 void TellMenu(QMenu* menu);
 
+// A text of the layer's that is translated where it is used, not when the
+// program starts, before its translation is installed.
+struct TTranslatedText {
+  const char* context;
+  const char* source;
+  operator QString() const { return QCoreApplication::translate(context, source); }
+};
+
 // What a screen reader hears as the description of a control the user
 // cannot change.
-inline const QString ReadOnlyDescription = QStringLiteral("Только для чтения");
-
-// The Russian form of a noun that goes with the count `n`: `one` for 1, 21,
-// 101, ..., `few` for 2-4, 22-24, ..., `many` for the rest, 11-14 among them.
-QString Plural(qsizetype n, const QString& one, const QString& few, const QString& many);
+inline constexpr TTranslatedText ReadOnlyDescription{
+    "Accessibility", QT_TRANSLATE_NOOP("Accessibility", "Read only")};
 
 // An accessible part of a widget that is no object of its own and has no
 // children: it lives in its owner's window, under its owner's interface.

@@ -2,6 +2,7 @@
 // std::from_chars and std::to_chars, which round correctly and ignore the C
 // locale, so that a table's text and its double agree bit for bit whatever
 // the desktop's language.
+#include <QCoreApplication>
 #include <QLocale>
 #include <QStringView>
 #include <algorithm>
@@ -9,11 +10,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "SysUtils.h"
+#include "Conversions.h"
 
 namespace {
 
@@ -282,3 +284,29 @@ String ExponentForm(const TDecimalParts& parts, qsizetype digits) {
 String IntToStr(int value) {
   return QString::number(value);
 }
+
+namespace {
+
+// A message box lays out all it is given: a number of millions of digits
+// would keep it busy for minutes and run past the screen's edge.
+String Quoted(const String& text) {
+  constexpr qsizetype kLongest = 40;
+  String shown = text.trimmed();
+  if (shown.size() > kLongest) {
+    qsizetype cut = kLongest;
+    if (shown.at(cut - 1).isHighSurrogate())
+      --cut;
+    shown = shown.left(cut) + QChar(0x2026);
+  }
+  return shown;
+}
+
+}  // namespace
+
+ERangeError::ERangeError(const String& text, const String& place)
+    : Exception(
+          QCoreApplication::translate(
+              "Exception", "The number “%1”%2 is too large: the largest magnitude allowed is %3.")
+              .arg(Quoted(text), place.isEmpty() ? String() : ' ' + place,
+                   FloatToStr(std::numeric_limits<double>::max()))),
+      text_(text) {}

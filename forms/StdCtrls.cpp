@@ -10,6 +10,8 @@
 #include <QStyleOptionComplex>
 #include <algorithm>
 
+#include "Application.h"
+
 namespace {
 
 // A frame's style, changed in two ways.

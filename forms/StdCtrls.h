@@ -8,8 +8,8 @@
 class QAction;
 
 #include "Classes.h"
-#include "Forms.h"
-#include "SysUtils.h"
+#include "Exception.h"
+#include "Form.h"
 
 // A framed panel with a caption (the group box's title).
 class TGroupBox : public QGroupBox {

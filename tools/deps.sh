@@ -4,8 +4,9 @@
 # To build and run the program. libxkbcommon-dev: Qt's CMake files look for
 # it on every configure and say "Could NOT find XKB" without it; qt6-wayland:
 # the program runs natively on a Wayland desktop; qt6-translations-l10n: Qt's
-# own texts (context menus, message box buttons) in Russian.
-BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libeigen3-dev fonts-dejavu-core fonts-liberation2 qt6-wayland qt6-translations-l10n)
+# own texts (context menus, message box buttons) in Russian; qt6-l10n-tools:
+# lrelease, which compiles the program's Russian translation.
+BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libeigen3-dev fonts-dejavu-core fonts-liberation2 qt6-wayland qt6-translations-l10n qt6-l10n-tools)
 # To build and run the tests (Xvfb gives the window tests a real X server,
 # openbox a window manager on it, weston a Wayland compositor; xprop from
 # x11-utils reads what the window manager says; xdotool clicks a title bar

@@ -507,8 +507,13 @@ bool TCoefficientModel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == degree_ && event->type() == QEvent::FocusOut)
     ++run_;
   if (watched == grid_ && event->type() == QEvent::FocusIn && afterField_) {
+    // Told once, however many focus events come before it is.
     QMetaObject::invokeMethod(
-        this, [this] { grid_->Reply(*std::exchange(afterField_, std::nullopt)); },
+        this,
+        [this] {
+          if (const std::optional<TReply> reply = std::exchange(afterField_, std::nullopt))
+            grid_->Reply(*reply);
+        },
         Qt::QueuedConnection);
   }
   if (watched == grid_ && event->type() == QEvent::FocusIn && !onFocus_.isEmpty()) {

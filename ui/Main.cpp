@@ -12,6 +12,7 @@
 #include "Accessibility.h"
 #include "ActionKeys.h"
 #include "Files.h"
+#include "Russian.h"
 #include "SysUtils.h"
 #include "TextFile.h"
 
@@ -203,9 +204,8 @@ void TForm1::Button1Click(TObject*) {
   // and how many coefficients were read as 0 without being numbers.
   String spoken = Table3->Spoken();
   if (const int zeros = Table1->NotNumbers() + Table2->NotNumbers()) {
-    spoken +=
-        String(". %1 %2 как 0")
-            .arg(IntToStr(zeros), Accessibility::Plural(zeros, "ячейка прочитана",
+    spoken += String(". %1 %2 как 0")
+                  .arg(IntToStr(zeros), Russian::Plural(zeros, "ячейка прочитана",
                                                         "ячейки прочитаны", "ячеек прочитаны"));
   }
   Accessibility::Announce(Button1, spoken + Note->Spoken());

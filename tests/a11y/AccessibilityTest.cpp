@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Accessibility.h"
+#include "Russian.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -391,7 +392,7 @@ TEST(Plural, TakesTheFormOfItsCount) {
       {100, "ячеек"}, {101, "ячейка"}, {111, "ячеек"}, {0, "ячеек"},
   };
   for (const auto& [n, form] : cases)
-    EXPECT_EQ(Accessibility::Plural(n, "ячейка", "ячейки", "ячеек"), form) << n;
+    EXPECT_EQ(Russian::Plural(n, "ячейка", "ячейки", "ячеек"), form) << n;
 }
 
 // A cell's warning, which its tooltip shows, is its description; a number

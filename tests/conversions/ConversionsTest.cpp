@@ -3,6 +3,7 @@
 // locale.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <bit>
 #include <cfloat>
@@ -18,6 +19,7 @@
 #include "ParamNames.h"
 #include "QtPrinters.h"
 #include "SysUtils.h"
+#include "Translation.h"
 
 namespace {
 
@@ -350,3 +352,11 @@ TEST(IntToStr, IsPlainDecimalInAnyLocale) {
 }
 
 }  // namespace
+
+// The messages are the program's as the window shows them, in Russian.
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  InstallTranslations();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -141,11 +141,13 @@ TEST_F(FormLayer, ErrorInAClickIsShownWithItsMessage) {
   EXPECT_EQ(clicks, 2);
 }
 
+// The error names the handler, in the program's language.
 TEST(FormBinding, HandlerTheFormLacksIsAnError) {
   try {
     TestForm form("NoSuchHandler");
     FAIL() << "a form bound to a missing handler was made";
   } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("Форма ")) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains("NoSuchHandler")) << e.Message().toStdString();
   }
 }

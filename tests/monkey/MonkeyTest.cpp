@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
 #include <QTest>
@@ -445,10 +446,16 @@ class Monkey {
       }
       if (!commands.empty()) {
         // A command that asks for a formula opens its field, modal: the
-        // user types one that reads, one that does not, or gives up.
+        // user types one that reads, one that does not, or gives up. One
+        // that asks for a file is given up.
         QTimer answer;
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [this] {
+          // The file dialogs are given up: the monkey writes no files.
+          if (auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            files->reject();
+            return;
+          }
           auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
           if (!field)
             return;

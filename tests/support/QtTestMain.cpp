@@ -1,4 +1,5 @@
-// Test programs of the window code: the platform first, then GoogleTest.
+// Test programs of the window code: the platform first, with the Russian
+// translations the program installs, then GoogleTest.
 #include <execinfo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +7,8 @@
 #include <csignal>
 #include <memory>
 
-#include "Platform.h"
+#include "Application.h"
+#include "Translation.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   (void)backtrace(frame, 1);
   std::signal(SIGABRT, PrintStackAndAbort);
   auto platform = std::make_unique<TPlatform>(argc, argv);
+  InstallTranslations();
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   // Where the program leaves its platform to the end of the process, its

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -149,8 +150,42 @@ TEST_F(Placement, RefusesMaximisedAndFullScreen) {
   }
 }
 
+// What an X11 window asks of its window manager (its own properties, so on
+// a bare server too): the title bar's close button and window menu and no
+// minimise or maximise (Motif's hints, which xfwm4 and metacity draw by),
+// as a main window: of the normal type and transient for none, so that it
+// stays in the taskbar and Alt+Tab.
+TEST_F(Placement, AsksForCloseOnlyAsAMainWindow) {
+  if (QGuiApplication::platformName() != "xcb")
+    GTEST_SKIP() << "window manager hints are X11's";
+  const QString id = QString::number(form->winId());
+  QProcess xprop;
+  xprop.start("xprop", {"-id", id, "-notype", "_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE",
+                        "WM_TRANSIENT_FOR", "_NET_WM_STATE"});
+  ASSERT_TRUE(xprop.waitForFinished(5000));
+  const QString said = QString::fromLatin1(xprop.readAllStandardOutput());
+  SCOPED_TRACE(said.toStdString());
+  // flags, functions, decorations, input mode, status
+  const QRegularExpression motif("_MOTIF_WM_HINTS = (\\w+), (\\w+), (\\w+)");
+  const QRegularExpressionMatch hints = motif.match(said);
+  ASSERT_TRUE(hints.hasMatch());
+  const auto field = [&](int i) { return hints.captured(i).toUInt(nullptr, 0); };
+  enum : unsigned { kFunctions = 1, kDecorations = 2 };
+  enum : unsigned { kFuncAll = 1, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+  enum : unsigned { kDecorAll = 1, kDecorTitle = 8, kDecorMinimize = 32, kDecorMaximize = 64 };
+  ASSERT_EQ(field(1), kFunctions | kDecorations);
+  EXPECT_EQ(field(2) & (kFuncAll | kFuncMinimize | kFuncMaximize | kFuncClose), kFuncClose);
+  EXPECT_EQ(field(3) & (kDecorAll | kDecorTitle | kDecorMinimize | kDecorMaximize), kDecorTitle);
+  EXPECT_TRUE(said.contains("_NET_WM_WINDOW_TYPE = _NET_WM_WINDOW_TYPE_NORMAL\n"));
+  EXPECT_TRUE(said.contains("WM_TRANSIENT_FOR:  not found."));
+  EXPECT_FALSE(said.contains("SKIP_TASKBAR"));
+  EXPECT_FALSE(said.contains("SKIP_PAGER"));
+}
+
 // What the window manager offers for the window: closing and moving, no
-// resizing and no maximising.
+// resizing and no maximising. openbox also offers minimising, which Motif's
+// hints cannot take from a normal window there (see the README's known
+// limits).
 TEST_F(Placement, WindowManagerOffersNoResizeOrMaximise) {
   if (WindowManager().isEmpty() || QGuiApplication::platformName() != "xcb")
     GTEST_SKIP() << "needs an X server with a window manager";

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -73,6 +74,20 @@ TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
   EXPECT_EQ(icon.size(), QSize(32, 32));
   EXPECT_LE(icon.colorCount(), 16);
   EXPECT_GT(icon.colorCount(), 0);
+}
+
+// The program's start installs the Russian texts, the form layer's and Qt's,
+// whatever the locale: here without those the test programs install first.
+TEST_F(EntryPoint, StartsInRussian) {
+  for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
+  ASSERT_EQ(EOutOfMemory().Message(), "Not enough memory: the action was not done.");
+  application.script = [](ScriptedApplication&) {};
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(EOutOfMemory().Message(), "Недостаточно памяти: действие не выполнено.");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
 }
 
 TEST_F(EntryPoint, ShowsAnExceptionThatEscapesAndReturnsZero) {

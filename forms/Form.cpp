@@ -1,39 +1,21 @@
-#include "Forms.h"
+#include "Form.h"
 
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QIcon>
-#include <QImageReader>
-#include <QLibraryInfo>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QMetaMethod>
-#include <QPixmap>
-#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
-#include <QTranslator>
 #include <QVariant>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
-#include <exception>
-#include <new>
+#include <utility>
 
 #include "Accessibility.h"
-#include "Platform.h"
 
 namespace {
-TApplication theApplication;
-
-struct LeftAtExit {
-  std::vector<std::unique_ptr<TForm>> forms;
-  std::unique_ptr<QApplication> platform;
-};
-LeftAtExit* volatile leftAtExit = nullptr;
 
 const Qt::WindowStates refusedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -128,8 +110,6 @@ class DialogOnWayland : public QObject {
   QTimer unanswered_;
 };
 }  // namespace
-
-TApplication* Application = &theApplication;
 
 namespace {
 
@@ -278,8 +258,8 @@ QMetaMethod TForm::FindMethod(const QByteArray& name, const QByteArray& paramete
   const QByteArray signature = QMetaObject::normalizedSignature(name + '(' + parameters + ')');
   const int index = metaObject()->indexOfMethod(signature);
   if (index < 0) {
-    throw Exception(QStringLiteral("Форма %1 не содержит обработчика %2")
-                        .arg(objectName(), QString::fromLatin1(signature)));
+    throw Exception(
+        tr("Form %1 has no handler %2").arg(objectName(), QString::fromLatin1(signature)));
   }
   return metaObject()->method(index);
 }
@@ -294,7 +274,7 @@ void TForm::Loaded() {
         continue;
       const QByteArray handler = child->property(property).toString().toLatin1();
       if (!source->BindEvent(property, handler, *this)) {
-        throw Exception(QStringLiteral("Элемент %1 не имеет события %2")
+        throw Exception(tr("Control %1 has no event %2")
                             .arg(child->objectName(), QString::fromLatin1(property)));
       }
     }
@@ -309,147 +289,4 @@ bool TEventSource::BindEvent(const QByteArray& event, const QByteArray& handler,
     }
   }
   return false;
-}
-
-TApplication::TApplication() = default;
-
-TApplication::~TApplication() {
-  if (this != &theApplication) {
-    // An application object of a test's own, gone while Qt is still up.
-    forms_.clear();
-    platform_.reset();
-    return;
-  }
-  // The program's application object goes at static destruction, too late
-  // for Qt, whose own statics may be gone by then. What Run did not close
-  // down is left to the system, kept reachable so that a leak checker does
-  // not count it.
-  if (!forms_.empty() || platform_)
-    leftAtExit = new LeftAtExit{std::move(forms_), std::move(platform_)};
-}
-
-void TApplication::Initialize() {
-  if (!QApplication::instance()) {
-    // The program reads no command line; Qt still wants a program name.
-    static int argc = 1;
-    static char name[] = "polygcd";
-    static char* argv[] = {name, nullptr};
-    platform_ = std::make_unique<TPlatform>(argc, argv);
-    QGuiApplication::setDesktopFileName(QCoreApplication::applicationName());
-  }
-  // The interface is Russian whatever the user's locale, Qt's own texts too:
-  // the context menus of the text fields, the buttons of the message boxes.
-  QCoreApplication* platform = QCoreApplication::instance();
-  const QString translation = QStringLiteral("qtbase_ru");
-  if (!platform->findChild<QTranslator*>(translation, Qt::FindDirectChildrenOnly)) {
-    auto* translator = new QTranslator(platform);
-    translator->setObjectName(translation);
-    if (translator->load(translation, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-      QCoreApplication::installTranslator(translator);
-    else
-      delete translator;
-  }
-  // The program's icon is its resource MAINICON, an XPM image, when it has
-  // one. Read as an image: an icon made from a file name would first look its
-  // name up in the MIME database, which costs more than the whole image. The
-  // format is named, not detected: detection loads every image plugin that is
-  // installed, with its libraries, to ask it whether it knows the data.
-  const QString iconResource = QStringLiteral(":/MAINICON");
-  if (QFile::exists(iconResource)) {
-    QImageReader reader(iconResource, "xpm");
-    reader.setAutoDetectImageFormat(false);
-    const QImage icon = reader.read();
-    if (!icon.isNull())
-      QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
-  }
-}
-
-void TApplication::AddForm(TForm* form) {
-  forms_.emplace_back(form);
-  if (!mainForm_)
-    mainForm_ = form;
-}
-
-void TApplication::Run() {
-  if (!mainForm_)
-    return;
-  mainForm_->show();
-  try {
-    QApplication::exec();
-  } catch (...) {
-    // What could not even be reported ends the program, which says why and
-    // ends with a status that says it failed.
-    exitCode_ = 1;
-    ShutDown();
-    try {
-      throw;
-    } catch (const Exception&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw EOutOfMemory(String("программа завершена"));
-    } catch (const std::exception& e) {
-      throw Exception(
-          String("Программа завершена из-за ошибки: %1").arg(String::fromLocal8Bit(e.what())));
-    } catch (...) {
-      throw Exception(String("Программа завершена из-за неизвестной ошибки."));
-    }
-  }
-  ShutDown();
-}
-
-void TApplication::ShutDown() {
-  // The program shuts down: its forms first, then the platform, unless it is
-  // to be left to the end of the process, as ~TApplication leaves what Run
-  // did not close; the windows are gone by then, and the program has nothing
-  // left to write.
-  mainForm_ = nullptr;
-  forms_.clear();
-  if (TPlatform::EndsBeforeTheProcess())
-    platform_.reset();
-}
-
-namespace {
-
-// A box tells which program it comes from by the caption of the program's
-// window, as the user knows it, rather than by the program's file name.
-String CaptionOfProgram(const TForm* mainForm) {
-  const QWidget* window = mainForm ? mainForm : QApplication::activeWindow();
-  if (window && !window->windowTitle().isEmpty())
-    return window->windowTitle();
-  return QGuiApplication::applicationDisplayName();
-}
-
-}  // namespace
-
-void TApplication::ShowException(const Exception& E) {
-  if (ExceptionShown) {
-    ExceptionShown(E);
-    return;
-  }
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    // Nothing to show a box on: the platform did not start.
-    std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
-    return;
-  }
-  const QPointer<QWidget> window = QApplication::activeWindow();
-  QMessageBox::critical(window, CaptionOfProgram(mainForm_), E.Message());
-  // Closed, the box gives the keyboard back to the window it came from, as
-  // no one else does without a window manager.
-  if (window)
-    window->activateWindow();
-}
-
-void TApplication::HandleException(TForeignError foreign) {
-  try {
-    throw;
-  } catch (const Exception& e) {
-    ShowException(e);
-  } catch (const std::bad_alloc&) {
-    ShowException(EOutOfMemory());
-  } catch (const std::exception& e) {
-    ShowException(foreign == TForeignError::What ? Exception(QString::fromLocal8Bit(e.what()))
-                                                 : Exception());
-  } catch (...) {
-    ShowException(Exception());
-  }
 }
