@@ -24,6 +24,7 @@
 #include <new>
 
 #include "Accessibility.h"
+#include "LineEditAccessible.h"
 #include "Platform.h"
 
 namespace {
@@ -145,6 +146,7 @@ QAccessibleInterface* FormAccessibility(const QString&, QObject* object) {
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   Accessibility::InstallFactory(FormAccessibility);
+  Accessibility::InstallFactory(Accessibility::LineEditAccessibility);
 }
 
 TForm::~TForm() = default;
