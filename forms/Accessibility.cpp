@@ -31,6 +31,11 @@ class Notice : public PartAccessible {
 
   bool isValid() const override { return owner_; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
+  // The application's, not its owner's: Orca reads a notification inside a dialog after
+  // the dialog's title and every label in it.
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(qApp);
+  }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? text_ : QString();
   }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 #include <cmath>
 #include <limits>
@@ -42,7 +43,7 @@ String ShortFloat(double value, int digits) {
 
 TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
                                          std::initializer_list<TStringGrid*> inputs)
-    : QDialog(parent), read_(std::move(read)), pending_(this) {
+    : QDialog(parent), read_(std::move(read)), pending_(this), pause_(this) {
   setupUi(this);
   pending_.setObjectName("RecomputeTimer");
   ButtonBox->button(QDialogButtonBox::Close)->setObjectName("CloseButton");
@@ -69,7 +70,22 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
   for (TStringGrid* grid : inputs)
     connect(grid, &TStringGrid::CellsChanged, this, &TNumericalGcdDialog::Schedule);
   ToleranceEdit->setText(FloatToStr(DefaultTolerance));
+  pause_.setObjectName("SpeechPauseTimer");
+  pause_.setSingleShot(true);
+  pause_.setInterval(600);
+  connect(&pause_, &QTimer::timeout, this, &TNumericalGcdDialog::Speak);
+  // Sent before textChanged, so that what that change shows waits too.
+  connect(ToleranceEdit, &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
+  // Enter tells at once, and keeps the dialog open (the Close button is
+  // the dialog's default) for the user to hear what it shows.
+  auto* enter = new QShortcut(ToleranceEdit);
+  enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  enter->setContext(Qt::WidgetShortcut);
+  connect(enter, &QShortcut::activated, this, [this] {
+    pause_.stop();
+    Speak();
+  });
 }
 
 void TNumericalGcdDialog::ShowOnTop() {
@@ -80,6 +96,7 @@ void TNumericalGcdDialog::ShowOnTop() {
 
 void TNumericalGcdDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  pause_.start();
   // The tables may have changed while it was closed.
   Schedule();
 }
@@ -115,17 +132,16 @@ void TNumericalGcdDialog::ToleranceEdited(const String& text) {
     problem = String("Вне пределов от %1 до %2: точность не изменена")
                   .arg(FloatToStr(MinTolerance), FloatToStr(MaxTolerance));
   }
-  const bool wasMarked = ToleranceError->isVisibleTo(this);
   toleranceMark_->setVisible(!problem.isEmpty());
   ToleranceError->setVisible(!problem.isEmpty());
-  ToleranceEdit->setAccessibleDescription(problem);
+  problem_ = problem;
+  if (!pause_.isActive())
+    Speak();
   if (!problem.isEmpty()) {
     QPalette palette = ToleranceError->palette();
     palette.setColor(QPalette::WindowText, TCellDelegate::MarkColor(palette));
     ToleranceError->setPalette(palette);
     ToleranceError->setText(problem);
-    if (!wasMarked)
-      Accessibility::Announce(ToleranceEdit, problem);
     return;
   }
   tolerance_ = value;
@@ -198,10 +214,25 @@ void TNumericalGcdDialog::ShowResult(const NumericalGcdResult& result,
   const String spoken = String("Численный НОД: степень %1, %2 %3. Обратная погрешность: %4")
                             .arg(IntToStr(degree), degree == 0 ? "коэффициент" : "коэффициенты",
                                  spokenCoeffs, backward);
-  if (spoken != spoken_) {
-    spoken_ = spoken;
+  unspoken_ = spoken;
+  if (!pause_.isActive())
+    Speak();
+}
+
+void TNumericalGcdDialog::Speak() {
+  // The error is the field's description, read with the field, and told
+  // once as it comes.
+  ToleranceEdit->setAccessibleDescription(problem_);
+  if (!problem_.isEmpty() && problem_ != toldProblem_)
+    Accessibility::Announce(ToleranceEdit, problem_);
+  toldProblem_ = problem_;
+  // Only a result that differs from the one last told: a tolerance typed
+  // and typed back is nothing new.
+  if (!unspoken_.isEmpty() && unspoken_ != spoken_) {
+    spoken_ = unspoken_;
     // Beside the control with the focus, which the screen reader then
     // leaves alone.
-    Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, spoken);
+    Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, spoken_);
   }
+  unspoken_.clear();
 }

@@ -55,6 +55,12 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   void Schedule();
   void Recompute();
   void ShowResult(const NumericalGcdResult& result, const std::vector<EuclidStep>& steps);
+  // Tells a screen reader the tolerance's error and the result that are new.
+  // While the user types the tolerance it waits for a pause or Enter: each
+  // key made a result of its own, and "0", on the way to "0.1", an error.
+  // As the dialog opens it waits too, for the screen reader to have read
+  // the dialog and its field: a new window's title cuts short what it says.
+  void Speak();
 
   TReader read_;
   double tolerance_ = DefaultTolerance;
@@ -62,6 +68,12 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   QAction* toleranceMark_ = nullptr;
   // The error last shown, so that each change of a table does not show it again.
   String reported_;
+  // Runs from each key typed in the tolerance until typing pauses, and as
+  // the dialog opens.
+  QTimer pause_;
+  String problem_;  // what is wrong with the tolerance shown
+  String toldProblem_;
+  String unspoken_;  // the result shown and not yet told
   String spoken_;
 };
 

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -345,9 +346,12 @@ TEST_F(Accessible, TheNumericalDivisorsDialogNamesItsFieldsAndTables) {
   // does not read.
   EXPECT_EQ(Of(dialog->ToleranceEdit)->text(QAccessible::Description),
             dialog->ToleranceEdit->toolTip());
+  // (Told once the dialog has been read as it opens.)
   dialog->ToleranceEdit->setText("abc");
-  EXPECT_EQ(Of(dialog->ToleranceEdit)->text(QAccessible::Description),
-            "Не число: точность не изменена");
+  EXPECT_TRUE(QTest::qWaitFor([dialog] {
+    return Of(dialog->ToleranceEdit)->text(QAccessible::Description) ==
+           "Не число: точность не изменена";
+  }));
 
   // The note beside the buttons is named by its whole text.
   HideSettled(dialog, [dialog] { dialog->close(); });
@@ -376,6 +380,8 @@ TEST_F(Heard, TheNoteAndTheDialogsResultAreTold) {
   heard.clear();
   TNumericalGcdDialog* dialog = OpenDialog(*form);
   ASSERT_NE(dialog, nullptr);
+  // Once the screen reader has had the time to read the dialog itself.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
   ASSERT_EQ(Notices().size(), 1u);
   EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 1, коэффициенты "))
       << Notices()[0].toStdString();
@@ -464,6 +470,68 @@ TEST_F(Heard, EveryTextFieldReadsWhole) {
   EXPECT_EQ(texts["Точность:"], std::vector<String>{"1e-10"});
   EXPECT_EQ(texts["Степень:"], std::vector<String>{"1"});
   EXPECT_EQ(texts["Степень"], (std::vector<String>{"2", "2", "0"}));
+}
+
+// While the user types the tolerance, a screen reader hears nothing of what
+// each key shows; once typing pauses, the result if it is new, or the error.
+// Enter tells at once, and the dialog stays open.
+TEST_F(Heard, AToleranceTypedIsToldOnceTypingPauses) {
+  // Degree 0 within 1e-10, 2 within 0.1.
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"0.02", "-0.3", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"0.0300001", "-0.4", "1"});
+  TNumericalGcdDialog* dialog = OpenDialog(*form);
+  ASSERT_NE(dialog, nullptr);
+  auto* pause = dialog->findChild<QTimer*>("SpeechPauseTimer");
+  ASSERT_NE(pause, nullptr);
+  auto paused = [pause] { return QTest::qWaitFor([pause] { return !pause->isActive(); }); };
+  ASSERT_TRUE(paused());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }));
+  dialog->ToleranceEdit->setFocus();
+  const String tip = dialog->ToleranceEdit->toolTip();
+  auto described = [dialog] { return Of(dialog->ToleranceEdit)->text(QAccessible::Description); };
+
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  // "0" is out of range: marked at once, and not told.
+  Type("0");
+  EXPECT_TRUE(dialog->ToleranceError->isVisible());
+  EXPECT_EQ(described(), tip);
+  Type(".1");
+  EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->DegreeEdit->text() == "2"; }));
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  ASSERT_TRUE(paused());
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 2, коэффициенты "))
+      << Notices()[0].toStdString();
+
+  // An error, once, as the field's description too.
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("abc");
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  ASSERT_TRUE(paused());
+  EXPECT_EQ(Notices(), std::vector<String>{"Не число: точность не изменена"});
+  EXPECT_EQ(described(), "Не число: точность не изменена");
+
+  // A tolerance typed back to what was told tells nothing new.
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("0.1");
+  ASSERT_TRUE(paused());
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  EXPECT_EQ(described(), tip);
+
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("1e-10");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(pause->isActive());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 0, коэффициент 1."))
+      << Notices()[0].toStdString();
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 // The words that go with a count, as Russian has them.
