@@ -16,6 +16,10 @@ namespace {
 
 // How many coefficients the spoken result names before it gives their count.
 constexpr int kSpoken = 5;
+// How long what is new waits after a key typed in the tolerance, and after
+// the dialog has become the active window; and at most for that to happen.
+constexpr int kPauseMs = 600;
+constexpr int kActivationMs = 3000;
 
 String Why(const NumericalGcdError& e) {
   switch (e.GetReason()) {
@@ -72,10 +76,9 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TReader read,
   ToleranceEdit->setText(FloatToStr(DefaultTolerance));
   pause_.setObjectName("SpeechPauseTimer");
   pause_.setSingleShot(true);
-  pause_.setInterval(600);
   connect(&pause_, &QTimer::timeout, this, &TNumericalGcdDialog::Speak);
   // Sent before textChanged, so that what that change shows waits too.
-  connect(ToleranceEdit, &QLineEdit::textEdited, &pause_, qOverload<>(&QTimer::start));
+  connect(ToleranceEdit, &QLineEdit::textEdited, this, [this] { pause_.start(kPauseMs); });
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
   // Enter tells at once, and keeps the dialog open (the Close button is
   // the dialog's default) for the user to hear what it shows.
@@ -96,9 +99,17 @@ void TNumericalGcdDialog::ShowOnTop() {
 
 void TNumericalGcdDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  pause_.start();
+  pause_.start(isActiveWindow() ? kPauseMs : kActivationMs);
   // The tables may have changed while it was closed.
   Schedule();
+}
+
+// A screen reader reads a window as it becomes active, and that cuts short
+// what it was saying: the result that waits for it waits a pause longer.
+void TNumericalGcdDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && pause_.isActive())
+    pause_.start(kPauseMs);
 }
 
 // Closed while it had the keyboard, it gives the keyboard back to the

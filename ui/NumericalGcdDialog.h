@@ -47,6 +47,7 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void ToleranceEdited(const String& text);
