@@ -31,8 +31,7 @@ class Notice : public PartAccessible {
 
   bool isValid() const override { return owner_; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
-  // The application's, not its owner's: Orca reads a notification inside a dialog after
-  // the dialog's title and every label in it.
+  // The application's: Orca reads one inside a dialog after the whole dialog.
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(qApp);
   }

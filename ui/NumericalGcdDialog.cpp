@@ -119,6 +119,11 @@ void TNumericalGcdDialog::changeEvent(QEvent* event) {
 // goes, while it still knows it has the keyboard.
 void TNumericalGcdDialog::setVisible(bool visible) {
   const bool handBack = !visible && isVisible() && isActiveWindow() && parentWidget();
+  // What waited to be told is the closed dialog's no more.
+  if (!visible) {
+    pause_.stop();
+    unspoken_.clear();
+  }
   QDialog::setVisible(visible);
   if (handBack)
     parentWidget()->window()->activateWindow();

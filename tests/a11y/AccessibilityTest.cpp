@@ -532,6 +532,16 @@ TEST_F(Heard, AToleranceTypedIsToldOnceTypingPauses) {
   EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 0, коэффициент 1."))
       << Notices()[0].toStdString();
   EXPECT_TRUE(dialog->isVisible());
+
+  // Closed before the pause, the dialog tells nothing after it.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("0.1");
+  ASSERT_TRUE(pause->isActive());
+  heard.clear();
+  HideSettled(dialog, [] { Key(Qt::Key_Escape); });
+  EXPECT_FALSE(pause->isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Notices(), std::vector<String>{});
 }
 
 // The words that go with a count, as Russian has them.
