@@ -265,10 +265,12 @@ def run(program, lang):
         dialog = r"^Численный НОД %s\b" % w["dialog"]
         walk.step("Tab to the dialog's button", ["Tab"] * 4,
                   expect=[r"^Численный НОД… %s" % w["button"]])
-        walk.step("Space opens the dialog", ["space"],
-                  expect=[dialog, r"^Точность:? ", r"^1e-10\.?$",
-                          r"^%s Численный НОД: степень 0, коэффициент 1\. "
-                          r"Обратная погрешность: 0\.?$" % w["notification"]])
+        said = walk.step("Space opens the dialog", ["space"],
+                         expect=[dialog, r"^Точность:? ", r"^1e-10\.?$",
+                                 r"^%s Численный НОД: степень 0, коэффициент 1\. "
+                                 r"Обратная погрешность: 0\.?$" % w["notification"]])
+        if len([line for line in said if re.search(dialog, line)]) != 1:
+            walk.fail("Space opens the dialog", "expected the dialog read once", said)
         walk.step("Tab to the degree", ["Tab"],
                   expect=[r"^Степень:? ", r"^0 \w+\.?$"], forbid=[dialog])
         walk.step("Tab into the divisor", ["Tab"],
