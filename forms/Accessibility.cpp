@@ -31,6 +31,10 @@ class Notice : public PartAccessible {
 
   bool isValid() const override { return owner_; }
   QAccessible::Role role() const override { return QAccessible::Notification; }
+  // The application's: Orca reads one inside a dialog after the whole dialog.
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(qApp);
+  }
   QString text(QAccessible::Text t) const override {
     return t == QAccessible::Name ? text_ : QString();
   }

@@ -16,6 +16,7 @@
 
 #include "Accessibility.h"
 #include "ActionKeys.h"
+#include "LineEditAccessible.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ namespace {
 // cannot change a read-only one, with that added.
 class SpinAccessible : public QAccessibleInterface {
  public:
-  SpinAccessible(TCSpinEdit* spin, QAccessibleInterface* qt) : spin_(spin), qt_(qt) {}
+  SpinAccessible(TCSpinEdit* spin, QAccessibleInterface* qt)
+      : spin_(spin), qt_(qt), text_(spin->findChild<QLineEdit*>()) {}
   // Qt's cache keeps the spin edit's interface by object, which is this one.
   ~SpinAccessible() override { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt_)); }
 
@@ -62,11 +64,20 @@ class SpinAccessible : public QAccessibleInterface {
   }
   QColor foregroundColor() const override { return qt_->foregroundColor(); }
   QColor backgroundColor() const override { return qt_->backgroundColor(); }
-  void* interface_cast(QAccessible::InterfaceType t) override { return qt_->interface_cast(t); }
+  // The field's text as every line edit's: Qt's spin box answers with a
+  // line edit's interface of its own, past the factories.
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(&text_);
+    if (t == QAccessible::EditableTextInterface)
+      return static_cast<QAccessibleEditableTextInterface*>(&text_);
+    return qt_->interface_cast(t);
+  }
 
  private:
   QPointer<TCSpinEdit> spin_;
   QAccessibleInterface* qt_;
+  Accessibility::LineEditText text_;
 };
 
 QAccessibleInterface* SpinAccessibility(const QString&, QObject* object) {

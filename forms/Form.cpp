@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "LineEditAccessible.h"
 
 namespace {
 
@@ -125,6 +126,7 @@ QAccessibleInterface* FormAccessibility(const QString&, QObject* object) {
 
 TForm::TForm(QWidget* parent) : QWidget(parent) {
   Accessibility::InstallFactory(FormAccessibility);
+  Accessibility::InstallFactory(Accessibility::LineEditAccessibility);
 }
 
 TForm::~TForm() = default;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <array>
 #include <complex>
@@ -16,6 +17,10 @@ namespace {
 
 // How many coefficients the spoken result names before it gives their count.
 constexpr int kSpoken = 5;
+// How long what is new waits after a key typed in the tolerance, and after
+// the dialog has become the active window; and at most for that to happen.
+constexpr int kPauseMs = 600;
+constexpr int kActivationMs = 3000;
 
 // Text in the colour of the cells' marks.
 void ShowMarked(QLabel* label, const String& text) {
@@ -79,7 +84,7 @@ String RootText(std::complex<double> root) {
 
 TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculation,
                                          QList<QWidget*> keepClear)
-    : QDialog(parent), calculation_(calculation) {
+    : QDialog(parent), calculation_(calculation), pause_(this) {
   for (QWidget* w : keepClear)
     keepClear_.append(w);
   // The window's font, not the desktop's: a window of the program's own.
@@ -118,7 +123,21 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
 
   fieldTolerance_ = calculation->Tolerance();
   ToleranceEdit->setText(FloatToStr(fieldTolerance_));
+  pause_.setObjectName("SpeechPauseTimer");
+  pause_.setSingleShot(true);
+  connect(&pause_, &QTimer::timeout, this, &TNumericalGcdDialog::Speak);
+  // Sent before textChanged, so that what that change shows waits too.
+  connect(ToleranceEdit, &QLineEdit::textEdited, this, [this] { pause_.start(kPauseMs); });
   connect(ToleranceEdit, &QLineEdit::textChanged, this, &TNumericalGcdDialog::ToleranceEdited);
+  // Enter tells at once, and keeps the dialog open (the Close button is
+  // the dialog's default) for the user to hear what it shows.
+  auto* enter = new QShortcut(ToleranceEdit);
+  enter->setKeys({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  enter->setContext(Qt::WidgetShortcut);
+  connect(enter, &QShortcut::activated, this, [this] {
+    pause_.stop();
+    Speak();
+  });
   ShowResult();
   connect(calculation, &TCalculation::Changed, this, [this] {
     // A tolerance set elsewhere (a file opened) replaces what the field holds.
@@ -141,8 +160,26 @@ void TNumericalGcdDialog::ShowOnTop() {
 // screen reader's user would go nowhere. Where a window manager or a Wayland
 // compositor does it, the request changes nothing. Asked before the dialog
 // goes, while it still knows it has the keyboard.
+void TNumericalGcdDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  pause_.start(isActiveWindow() ? kPauseMs : kActivationMs);
+}
+
+// A screen reader reads a window as it becomes active, and that cuts short
+// what it was saying: the result that waits for it waits a pause longer.
+void TNumericalGcdDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && pause_.isActive())
+    pause_.start(kPauseMs);
+}
+
 void TNumericalGcdDialog::setVisible(bool visible) {
   const bool handBack = !visible && isVisible() && isActiveWindow() && parentWidget();
+  // What waited to be told is the closed dialog's no more.
+  if (!visible) {
+    pause_.stop();
+    unspoken_.clear();
+  }
   if (visible && !placed_)
     Place();
   QDialog::setVisible(visible);
@@ -182,16 +219,14 @@ void TNumericalGcdDialog::Place() {
 
 void TNumericalGcdDialog::ToleranceEdited(const String& text) {
   const TCalculation::TToleranceReading reading = TCalculation::ReadTolerance(text);
-  const bool wasMarked = !toleranceProblem_.isEmpty();
   toleranceProblem_ = reading.problem;
   ShowToleranceProblem();
-  if (!reading.problem.isEmpty()) {
-    if (!wasMarked)
-      Accessibility::Announce(ToleranceEdit, ToleranceError->text());
-    return;
+  if (reading.problem.isEmpty()) {
+    fieldTolerance_ = reading.value;
+    calculation_->SetTolerance(reading.value);
   }
-  fieldTolerance_ = reading.value;
-  calculation_->SetTolerance(reading.value);
+  if (!pause_.isActive())
+    Speak();
 }
 
 void TNumericalGcdDialog::ShowToleranceProblem() {
@@ -200,7 +235,7 @@ void TNumericalGcdDialog::ShowToleranceProblem() {
                           : String("%1: показан результат для точности %2")
                                 .arg(toleranceProblem_, FloatToStr(calculation_->Tolerance()));
   toleranceMark_->setVisible(!text.isEmpty());
-  ToleranceEdit->setAccessibleDescription(text);
+  problemText_ = text;
   ShowMarked(ToleranceError, text);
 }
 
@@ -268,10 +303,27 @@ void TNumericalGcdDialog::ShowResult() {
   const String spoken = String("Численный НОД: степень %1, %2 %3. Обратная погрешность: %4")
                             .arg(IntToStr(degree), degree == 0 ? "коэффициент" : "коэффициенты",
                                  spokenCoeffs, backward);
-  if (spoken != spoken_ && isVisible()) {
-    spoken_ = spoken;
+  if (!isVisible())
+    return;
+  unspoken_ = spoken;
+  if (!pause_.isActive())
+    Speak();
+}
+
+void TNumericalGcdDialog::Speak() {
+  // The error is the field's description, read with the field, and told
+  // once as it comes.
+  ToleranceEdit->setAccessibleDescription(problemText_);
+  if (!problemText_.isEmpty() && problemText_ != toldProblem_)
+    Accessibility::Announce(ToleranceEdit, problemText_);
+  toldProblem_ = problemText_;
+  // Only a result that differs from the one last told: a tolerance typed
+  // and typed back is nothing new.
+  if (!unspoken_.isEmpty() && unspoken_ != spoken_) {
+    spoken_ = unspoken_;
     // Beside the control with the focus, which the screen reader then
     // leaves alone.
-    Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, spoken);
+    Accessibility::Announce(focusWidget() ? focusWidget() : ToleranceEdit, spoken_);
   }
+  unspoken_.clear();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include "Calculation.h"
 #include "Grids.h"
@@ -36,6 +37,10 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   // The tolerance in effect, which the field sets.
   double Tolerance() const { return calculation_->Tolerance(); }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
   void ToleranceEdited(const String& text);
   // Marks the tolerance field while its text is no tolerance, saying which
@@ -46,6 +51,12 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   void ShowRoots();
   // The first time it is shown: beside the window.
   void Place();
+  // Tells a screen reader the tolerance's error and the result that are new.
+  // While the user types the tolerance it waits for a pause or Enter: each
+  // key made a result of its own, and "0", on the way to "0.1", an error.
+  // As the dialog opens it waits too, for the screen reader to have read
+  // the dialog and its field: a new window's title cuts short what it says.
+  void Speak();
 
   TCalculation* calculation_;
   QList<QPointer<QWidget>> keepClear_;
@@ -55,5 +66,12 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   String toleranceProblem_;
   // The tolerance the field last gave the calculation.
   double fieldTolerance_;
+  // The line that marks the field, as a screen reader is to hear it.
+  String problemText_;
+  // Runs from each key typed in the tolerance until typing pauses, and as
+  // the dialog opens.
+  QTimer pause_;
+  String toldProblem_;
+  String unspoken_;  // the result shown and not yet told
   String spoken_;
 };

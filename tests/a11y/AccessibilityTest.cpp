@@ -4,10 +4,16 @@
 #include <QAccessibleInterface>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -341,9 +347,12 @@ TEST_F(Accessible, TheNumericalDivisorsDialogNamesItsFieldsAndTables) {
   // does not read.
   EXPECT_EQ(Of(dialog->ToleranceEdit)->text(QAccessible::Description),
             dialog->ToleranceEdit->toolTip());
+  // (Told once the dialog has been read as it opens.)
   dialog->ToleranceEdit->setText("abc");
-  EXPECT_EQ(Of(dialog->ToleranceEdit)->text(QAccessible::Description),
-            "Не число: показан результат для точности 1e-10");
+  EXPECT_TRUE(QTest::qWaitFor([dialog] {
+    return Of(dialog->ToleranceEdit)->text(QAccessible::Description) ==
+           "Не число: показан результат для точности 1e-10";
+  }));
 
   // The note beside the buttons is named by its whole text.
   HideSettled(dialog, [dialog] { dialog->close(); });
@@ -372,6 +381,8 @@ TEST_F(Heard, TheNoteAndTheDialogsResultAreTold) {
   heard.clear();
   TNumericalGcdDialog* dialog = OpenDialog(*form);
   ASSERT_NE(dialog, nullptr);
+  // Once the screen reader has had the time to read the dialog itself.
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
   ASSERT_EQ(Notices().size(), 1u);
   EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 1, коэффициенты "))
       << Notices()[0].toStdString();
@@ -382,6 +393,156 @@ TEST_F(Heard, TheNoteAndTheDialogsResultAreTold) {
   ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
   EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 0, коэффициент 1."))
       << Notices()[0].toStdString();
+}
+
+// The attribute runs of a text, read as Orca reads them: from offset 0,
+// each from where the one before ended, and one character on from a run that
+// does not move on. Orca speaks a field's line as far as the last run ends.
+std::vector<std::pair<int, int>> Runs(QAccessibleTextInterface* text) {
+  std::vector<std::pair<int, int>> runs;
+  for (int offset = 0; offset < text->characterCount();) {
+    int start = -1, end = -1;
+    text->attributes(offset, &start, &end);
+    runs.emplace_back(start, end);
+    offset = std::max(end, offset + 1);
+  }
+  return runs;
+}
+
+// Runs that cover [0, count) one after the other, none of them empty.
+testing::AssertionResult CoverTheText(const std::vector<std::pair<int, int>>& runs, int count) {
+  int at = 0;
+  for (auto [start, end] : runs) {
+    if (start != at || end <= start)
+      return testing::AssertionFailure() << "run " << start << "-" << end << " where " << at;
+    at = end;
+  }
+  if (at != count)
+    return testing::AssertionFailure() << "the runs end at " << at << " of " << count;
+  return testing::AssertionSuccess();
+}
+
+// What the accessibility bus tells of the program's text fields and spin
+// buttons (atspi_text.py), read while the event loop answers the bus.
+QJsonArray TextsOnTheBus() {
+  QProcess probe;
+  probe.start("/usr/bin/python3",
+              {POLYGCD_A11Y_SCRIPTS "/atspi_text.py",
+               QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name)});
+  EXPECT_TRUE(QTest::qWaitFor([&probe] { return probe.state() == QProcess::NotRunning; }, 30000));
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(probe.readAllStandardOutput()).array();
+}
+
+// Every field reads whole: the attribute runs cover its text, and the line
+// at the caret is all of it. Over the bus for the dialog's fields and the
+// spin edits; a cell's editor, which a screen reader meets by its focus
+// event and not among the table's children, through its interface, which
+// the bus passes on as it is.
+TEST_F(Heard, EveryTextFieldReadsWhole) {
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"0.02", "-0.3", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"0.03", "-0.4", "1"});
+  ClickCell(form->StringGrid1, 1, 2);
+  Key(Qt::Key_F2);
+  QWidget* editor = Focused();
+  ASSERT_NE(editor, form->StringGrid1);
+  QAccessibleTextInterface* typed = Of(editor)->textInterface();
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->text(0, typed->characterCount()), "-0.3");
+  EXPECT_TRUE(CoverTheText(Runs(typed), 4));
+  Key(Qt::Key_Escape);
+
+  TNumericalGcdDialog* dialog = OpenDialog(*form);
+  ASSERT_NE(dialog, nullptr);
+  std::map<String, std::vector<String>> texts;
+  for (const QJsonValue& v : TextsOnTheBus()) {
+    const QJsonObject field = v.toObject();
+    const String text = field["text"].toString();
+    const String name = field["name"].toString();
+    SCOPED_TRACE(name.toStdString() + ": " + text.toStdString());
+    texts[name].push_back(text);
+    std::vector<std::pair<int, int>> runs;
+    for (const QJsonValue& run : field["runs"].toArray())
+      runs.emplace_back(run[0].toInt(), run[1].toInt());
+    EXPECT_TRUE(CoverTheText(runs, static_cast<int>(text.size())));
+    for (const char* line : {"lineAtCaret", "lineAtEnd"})
+      EXPECT_EQ(field[line][0].toString(), text) << line;
+  }
+  EXPECT_EQ(texts["Точность:"], std::vector<String>{"1e-10"});
+  EXPECT_EQ(texts["Степень:"], std::vector<String>{"1"});
+  EXPECT_EQ(texts["Степень"], (std::vector<String>{"2", "2", "0"}));
+}
+
+// While the user types the tolerance, a screen reader hears nothing of what
+// each key shows; once typing pauses, the result if it is new, or the error.
+// Enter tells at once, and the dialog stays open.
+TEST_F(Heard, AToleranceTypedIsToldOnceTypingPauses) {
+  // Degree 0 within 1e-10, 2 within 0.1.
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"0.02", "-0.3", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"0.0300001", "-0.4", "1"});
+  TNumericalGcdDialog* dialog = OpenDialog(*form);
+  ASSERT_NE(dialog, nullptr);
+  auto* pause = dialog->findChild<QTimer*>("SpeechPauseTimer");
+  ASSERT_NE(pause, nullptr);
+  auto paused = [pause] { return QTest::qWaitFor([pause] { return !pause->isActive(); }); };
+  ASSERT_TRUE(paused());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->isActiveWindow(); }));
+  dialog->ToleranceEdit->setFocus();
+  const String tip = dialog->ToleranceEdit->toolTip();
+  auto described = [dialog] { return Of(dialog->ToleranceEdit)->text(QAccessible::Description); };
+
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  // "0" is out of range: marked at once, and not told.
+  Type("0");
+  EXPECT_TRUE(dialog->ToleranceError->isVisible());
+  EXPECT_EQ(described(), tip);
+  Type(".1");
+  EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->DegreeEdit->text() == "2"; }));
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  ASSERT_TRUE(paused());
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 2, коэффициенты "))
+      << Notices()[0].toStdString();
+
+  // An error, once, as the field's description too.
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("abc");
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  ASSERT_TRUE(paused());
+  EXPECT_EQ(Notices(), std::vector<String>{"Не число: точность не изменена"});
+  EXPECT_EQ(described(), "Не число: точность не изменена");
+
+  // A tolerance typed back to what was told tells nothing new.
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("0.1");
+  ASSERT_TRUE(paused());
+  EXPECT_EQ(Notices(), std::vector<String>{});
+  EXPECT_EQ(described(), tip);
+
+  heard.clear();
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("1e-10");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(pause->isActive());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 0, коэффициент 1."))
+      << Notices()[0].toStdString();
+  EXPECT_TRUE(dialog->isVisible());
+
+  // Closed before the pause, the dialog tells nothing after it.
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Type("0.1");
+  ASSERT_TRUE(pause->isActive());
+  heard.clear();
+  HideSettled(dialog, [] { Key(Qt::Key_Escape); });
+  EXPECT_FALSE(pause->isActive());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Notices(), std::vector<String>{});
 }
 
 // The words that go with a count, as Russian has them.

@@ -248,15 +248,61 @@ def run(program, lang):
         walk.step("Space on Рассчитать again", ["space"],
                   expect=[r"^%s Наибольший общий делитель: степень 1" % w["notification"]])
 
-        # The dialog of the numerical divisor: its title, its first field by
-        # its label and the result as a notification; Escape brings the
-        # window's button back.
-        walk.step("Tab to the dialog's button", ["Tab"],
+        # Polynomial 2 becomes x - 1.0001: its common factor with x^2 - 1 is
+        # lost to the exact divisor and to the tolerance 1e-10, and found
+        # within 0.1.
+        walk.step("back to table 2", ["shift+Tab"] * 3 + ["Up"],
+                  expect=[r"^Коэффициенты: Полином 2\b", r"^Степень 0\.?$"])
+        walk.step("move polynomial 2", ["Return"], text="-1.0001",
+                  expect=[r"^%s Коэфф\. -1\.0001\.?$" % w["notification"], r"^Степень 1\.?$"])
+
+        # The dialog of the numerical divisor: its title, each field by its
+        # label and with its whole value (the line after the label's, as
+        # Orca builds it; the selection's message before it reads the text
+        # by other means), each table by name, and the result
+        # as a notification once the dialog has been read; Escape brings the
+        # window's button back. No notification in it reads the dialog again.
+        dialog = r"^Численный НОД %s\b" % w["dialog"]
+        walk.step("Tab to the dialog's button", ["Tab"] * 4,
                   expect=[r"^Численный НОД… %s" % w["button"]])
-        walk.step("Space opens the dialog", ["space"],
-                  expect=[r"^Численный НОД %s" % w["dialog"], r"^Точность:? ",
-                          r"^%s Численный НОД: степень 1, коэффициенты [-−]1; 1\. "
-                          r"Обратная погрешность: " % w["notification"]])
+        said = walk.step("Space opens the dialog", ["space"],
+                         expect=[dialog, r"^Точность:? ", r"^1e-10\.?$",
+                                 r"^%s Численный НОД: степень 0, коэффициент 1\. "
+                                 r"Обратная погрешность: 0\.?$" % w["notification"]])
+        if len([line for line in said if re.search(dialog, line)]) != 1:
+            walk.fail("Space opens the dialog", "expected the dialog read once", said)
+        walk.step("Tab to the degree", ["Tab"],
+                  expect=[r"^Степень:? ", r"^0 \w+\.?$"], forbid=[dialog])
+        walk.step("Tab into the divisor", ["Tab"],
+                  expect=[r"^Коэффициенты делителя Коэффициенты: Численный НОД\b",
+                          w["table"].replace(r"(\d+)", "1", 1),
+                          r"^%s Только для чтения\.?$" % w["notification"]], forbid=[dialog])
+        walk.step("Tab into the steps", ["Tab"],
+                  expect=[r"^Шаги точного алгоритма Евклида\b", w["table"].replace(r"(\d+)", "2", 1),
+                          r"^%s Только для чтения\.?$" % w["notification"]], forbid=[dialog])
+        walk.step("Tab to Close", ["Tab"], expect=[r"^Закрыть %s" % w["button"]], forbid=[dialog])
+        walk.step("Tab round to the tolerance", ["Tab"],
+                  expect=[r"^Точность:? ", r"^1e-10 \w+\.?$"], forbid=[dialog])
+        # Typed, a tolerance is told once typing pauses: one result, without
+        # the error of its first key, "0", and without the dialog.
+        result = r"^%s Численный НОД: степень 1, коэффициенты [-−]1[.,]0000\d*; 1\. " \
+                 r"Обратная погрешность: " % w["notification"]
+        said = walk.step("type a tolerance", text="0.1", expect=[result],
+                         forbid=[dialog, r"Вне пределов", r"делитель точен"])
+        told = [line for line in said if re.search(r"^%s " % w["notification"], line)]
+        if len(told) != 1:
+            walk.fail("type a tolerance", "expected one result told, heard %r" % told, said)
+        walk.step("select the tolerance", ["ctrl+a"], forbid=[dialog])
+        not_read = r"Не число: точность не изменена"
+        said = walk.step("type a bad tolerance", text="abc",
+                         expect=[r"^%s %s\.?$" % (w["notification"], not_read)],
+                         forbid=[dialog, r"Численный НОД:"])
+        if len([line for line in said if not_read in line]) != 1:
+            walk.fail("type a bad tolerance", "expected the error told once", said)
+        # The error is the field's description.
+        walk.step("leave the tolerance", ["shift+Tab"], expect=[r"^Закрыть %s" % w["button"]])
+        walk.step("back into the tolerance", ["Tab"],
+                  expect=[r"^Точность:? ", r"^abc \w+\.?$", not_read])
         walk.step("Escape closes the dialog", ["Escape"],
                   expect=[r"^Численный НОД… %s" % w["button"]])
 

@@ -100,6 +100,12 @@ class Numerical : public Window {
     return timer && QTest::qWaitFor([timer] { return !timer->isActive(); });
   }
 
+  // The pause after the last key typed in the tolerance has come.
+  static bool TypingPaused(TNumericalGcdDialog* dialog) {
+    auto* timer = dialog->findChild<QTimer*>("SpeechPauseTimer");
+    return timer && QTest::qWaitFor([timer] { return !timer->isActive(); });
+  }
+
   static bool WaitForDegree(TNumericalGcdDialog* dialog, const QString& degree) {
     return QTest::qWaitFor([&] { return dialog->DegreeEdit->text() == degree; });
   }
@@ -300,6 +306,8 @@ TEST_F(Numerical, AToleranceTypedRecomputesAndABadOneIsMarkedAndChangesNothing) 
     TypeTolerance(dialog, t.text);
     EXPECT_TRUE(WaitForDegree(dialog, t.degree)) << dialog->DegreeEdit->text().toStdString();
     EXPECT_EQ(dialog->ToleranceError->isVisible(), t.marked);
+    // A screen reader hears of it once typing pauses.
+    EXPECT_TRUE(TypingPaused(dialog));
     EXPECT_EQ(dialog->ToleranceEdit->accessibleDescription().isEmpty(), !t.marked);
     if (t.marked) {
       EXPECT_EQ(dialog->ToleranceEdit->accessibleDescription(), dialog->ToleranceError->text());
