@@ -168,13 +168,16 @@ class FileCommands : public Window {
         return;
       answer_.stop();
       *asked = true;
-      // As the user does: the whole path typed into the name field, Return.
+      // The whole path in the name field, then the dialog's button (typed
+      // key by key, the completer's proposal would take Return once the
+      // folder is known).
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
       ASSERT_NE(name, nullptr);
       name->setFocus();
-      name->selectAll();
-      QTest::keyClicks(name, path);
-      QTest::keyClick(name, Qt::Key_Return);
+      name->setText(path);
+      static_cast<QDialog*>(dialog)->accept();
+      // Should it still be open, the test fails rather than waits.
+      QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
     });
     answer_.start();
   }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -74,6 +76,33 @@ TEST_F(EntryPoint, CreatesTheWindowRunsTheLoopAndReturnsZero) {
   EXPECT_EQ(icon.size(), QSize(32, 32));
   EXPECT_LE(icon.colorCount(), 16);
   EXPECT_GT(icon.colorCount(), 0);
+}
+
+// A file named on the command line opens in the window; one that does not
+// open says so and the window starts as ever.
+TEST_F(EntryPoint, OpensTheFileItIsGiven) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("pair.txt");
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Полином 1 = x^2 - 1\nПолином 2 = x - 1\n");
+  }
+  std::vector<String> seen;
+  application.script = [&](ScriptedApplication&) {
+    seen = {IntToStr(Form1->SpinDegree1->Value()), Form1->StringGrid1->Cells(1, 1),
+            IntToStr(Form1->SpinDegree2->Value())};
+  };
+  QByteArray local = path.toLocal8Bit();
+  EXPECT_EQ(WinMain(nullptr, nullptr, local.data(), 0), 0);
+  EXPECT_EQ(seen, (std::vector<String>{"2", "-1", "1"}));
+  EXPECT_TRUE(shown.empty());
+
+  QByteArray missing = dir.filePath("missing.txt").toLocal8Bit();
+  EXPECT_EQ(WinMain(nullptr, nullptr, missing.data(), 0), 0);
+  EXPECT_EQ(seen, (std::vector<String>{"0", "0", "0"}));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].contains("не найден")) << shown[0].toStdString();
 }
 
 // The program's start installs the Russian texts, the form layer's and Qt's,
