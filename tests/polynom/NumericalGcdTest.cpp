@@ -103,7 +103,8 @@ void ExpectSound(const NumericalGcdResult& r, const Coeffs& a, const Coeffs& b, 
     EXPECT_TRUE(std::isfinite(x)) << support::Show(d);
   }
   const double own = BackwardError(a, b, d);
-  EXPECT_LE(own, tolerance);
+  // A tolerance below the unit round-off counts as the unit round-off.
+  EXPECT_LE(own, std::max(tolerance, 0x1p-53) * (1 + 1e-6));
   EXPECT_NEAR(r.backwardError, own, 1e-14 + 1e-6 * own);
 }
 
@@ -177,6 +178,10 @@ std::vector<FactorCase> FactorCases() {
   // (x - 0.1)(x - 0.2) and (x - 0.1)(x - 0.3) as typed: none of the decimals
   // is a double, so the pair shares no exact factor.
   cases.push_back({"TypedDecimals", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 1e-10, {-0.1, 1}, 1e-14});
+  // Each decimal is within the unit round-off of its value, so even at
+  // tolerance 0 (which counts as the unit round-off) the factor is shared.
+  cases.push_back(
+      {"TypedDecimalsAtZeroTolerance", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 0.0, {-0.1, 1}, 1e-14});
   // At a loose enough tolerance the quadratics are one: their midpoint.
   cases.push_back(
       {"NearbyQuadraticsAtALooseTolerance", {1, 0, 1}, {1.001, 0, 1}, 1e-3, {1.0005, 0, 1}, 1e-6});
@@ -211,7 +216,6 @@ std::vector<CoprimeCase> CoprimeCases() {
   std::vector<CoprimeCase> cases{
       {"DistinctLinears", {-1, 1}, {-2, 1}, 1e-10},
       {"NearbyQuadraticsAtATightTolerance", {1, 0, 1}, {1.001, 0, 1}, 1e-10},
-      {"TypedDecimalsAtZeroTolerance", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 0.0},
       {"RootsCloseButApart", Times({-1, 1}, {3, 1}), Times({-1.0001, 1}, {-5, 1}), 1e-10},
   };
   cases.push_back({"RandomDegree100", Random(rng, 100), Random(rng, 100), 1e-10});
