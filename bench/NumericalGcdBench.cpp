@@ -55,24 +55,10 @@ struct Pair {
   Polynom b;
 };
 
-// Coefficients uniform in [-1, 1) from a fixed seed (mt19937_64's sequence is
-// fixed by the standard; the mapping to doubles is done here).
-std::vector<double> Random(std::mt19937_64& bits, int degree) {
-  std::vector<double> p;
-  for (int i = 0; i <= degree; ++i) {
-    p.push_back(static_cast<double>(bits() >> 11) * 0x1p-52 - 1.0);
-  }
-  return p;
-}
+using support::Times;
 
-std::vector<double> Times(const std::vector<double>& p, const std::vector<double>& q) {
-  std::vector<double> r(p.size() + q.size() - 1, 0.0);
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    for (std::size_t j = 0; j < q.size(); ++j) {
-      r[i + j] += p[i] * q[j];
-    }
-  }
-  return r;
+std::vector<double> Random(std::mt19937_64& bits, int degree) {
+  return support::RandomCoeffs(bits, degree);
 }
 
 Polynom WithNoise(std::vector<double> p, std::mt19937_64& bits) {

@@ -71,16 +71,22 @@ bool IsZero(const VectorXd& p) {
   return p.size() == 1 && p(0) == 0.0;
 }
 
-// p / |p|, p scaled to a largest coefficient in [0.5, 1) first, so that a
-// scaling of p by a power of two (that keeps its coefficients normal numbers)
-// changes no bit of the result.
-VectorXd Normalised(const VectorXd& p) {
+// p times the power of two that brings its largest coefficient to [0.5, 1):
+// exact, so that a scaling of p by a power of two (that keeps its
+// coefficients normal numbers) changes no bit of what follows.
+VectorXd PowerOfTwoScaled(const VectorXd& p) {
   int exponent = 0;
   std::frexp(p.cwiseAbs().maxCoeff(), &exponent);
   VectorXd s(p.size());
   for (Index i = 0; i < p.size(); ++i) {
     s(i) = std::ldexp(p(i), -exponent);
   }
+  return s;
+}
+
+// p / |p|.
+VectorXd Normalised(const VectorXd& p) {
+  const VectorXd s = PowerOfTwoScaled(p);
   return s / s.norm();
 }
 
@@ -145,15 +151,16 @@ VectorXd AccurateResidual(const VectorXd& p, const VectorXd& c, const VectorXd& 
 }
 
 // |p - c d| / |p| for the least-squares cofactor c; 0 for p = 0. With p and d
-// at unit norm (which leaves the distance as it is), the cofactor refined once
-// against the accurate residual, so that the figure is the distance itself to
-// about one rounding, however small it is.
+// scaled by powers of two only (a division by the norm would round them, and
+// the distance of an exact divisor would be that rounding), the cofactor
+// refined once against the accurate residual, so that the figure is the
+// distance itself to about one rounding, however small it is.
 double Distance(const VectorXd& p, const VectorXd& d) {
   if (IsZero(p)) {
     return 0.0;
   }
-  const VectorXd unitP = Normalised(p);
-  const VectorXd unitD = Normalised(d);
+  const VectorXd unitP = PowerOfTwoScaled(p);
+  const VectorXd unitD = PowerOfTwoScaled(d);
   const Eigen::HouseholderQR<MatrixXd> qr(Convolution(unitD, unitP.size() - unitD.size() + 1));
   VectorXd cofactor = qr.solve(unitP);
   cofactor += qr.solve(AccurateResidual(unitP, cofactor, unitD));
