@@ -370,6 +370,97 @@ VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
 // goes on while the residual still falls by a tenth or more a step: near a
 // multiple root the iteration converges linearly, not quadratically, and a
 // few more steps reach what the first ones only approach.
+// Sum over t of p_t q_(t + lag): the entry (i, j) of C(p)^T C(q) at
+// lag = i - j, for convolution matrices of the same number of rows, and
+// the entry i of C(p)^T y at lag = i.
+double Correlation(const VectorXd& p, const VectorXd& q, Index lag) {
+  const Index low = std::max<Index>(0, -lag);
+  const Index high = std::min<Index>(p.size(), q.size() - lag);
+  return high > low ? p.segment(low, high - low).dot(q.segment(low + lag, high - low)) : 0.0;
+}
+
+// The same Gauss-Newton step from the normal equations, whose blocks are all
+// Toeplitz (correlations of d, u and v): the cofactors' blocks, C(d)^T C(d)
+// of two sizes, share one Cholesky factor (the smaller is the leading block
+// of the larger), and eliminating them leaves a system in the divisor alone.
+// Several times cheaper than the QR elimination, and as good while the
+// condition is moderate: `reliable` says that the pivots of both factors span
+// less than 1e-3 / eps, so that squaring the condition costs the step less
+// than a thousandth. False when a factor fails.
+bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index sizeA,
+                Factors& step, bool& reliable) {
+  const Index kd = f.d.size();
+  const Index top = std::max(f.u.size(), f.v.size());
+  MatrixXd t(top, top);
+  for (Index i = 0; i < top; ++i) {
+    for (Index j = 0; j < top; ++j) {
+      t(i, j) = Correlation(f.d, f.d, i - j);
+    }
+  }
+  const Eigen::LLT<MatrixXd> llt(t);
+  if (llt.info() != Eigen::Success) {
+    return false;
+  }
+  MatrixXd reduced(kd, kd);
+  VectorXd gradient(kd);
+  const VectorXd fa = res.segment(1, sizeA);
+  const VectorXd fb = res.tail(res.size() - 1 - sizeA);
+  for (Index i = 0; i < kd; ++i) {
+    for (Index j = 0; j < kd; ++j) {
+      reduced(i, j) = r(i) * r(j) + Correlation(f.u, f.u, i - j) + Correlation(f.v, f.v, i - j);
+    }
+    gradient(i) = r(i) * res(0) + Correlation(f.u, fa, i) + Correlation(f.v, fb, i);
+  }
+  struct Side {
+    const VectorXd* cofactor;
+    const VectorXd* residual;
+    MatrixXd x;
+    VectorXd y;
+  };
+  Side sides[] = {{&f.u, &fa, {}, {}}, {&f.v, &fb, {}, {}}};
+  for (Side& side : sides) {
+    const Index p = side.cofactor->size();
+    MatrixXd cross(p, kd);
+    side.y.resize(p);
+    for (Index j = 0; j < p; ++j) {
+      for (Index i = 0; i < kd; ++i) {
+        cross(j, i) = Correlation(f.d, *side.cofactor, j - i);
+      }
+      side.y(j) = Correlation(f.d, *side.residual, j);
+    }
+    const auto l = llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>();
+    l.solveInPlace(cross);
+    l.solveInPlace(side.y);
+    reduced.noalias() -= cross.transpose() * cross;
+    gradient.noalias() -= cross.transpose() * side.y;
+    side.x = std::move(cross);
+  }
+  const Eigen::LDLT<MatrixXd> ldlt(reduced);
+  step.d = ldlt.solve(gradient);
+  if (!step.d.allFinite()) {
+    return false;
+  }
+  const VectorXd pivots = ldlt.vectorD().cwiseAbs();
+  const VectorXd diagonal = llt.matrixLLT().diagonal().cwiseAbs2();
+  const double limit = 1e-3 / kEps;
+  reliable = pivots.minCoeff() * limit > pivots.maxCoeff() &&
+             diagonal.minCoeff() * limit > diagonal.maxCoeff();
+  for (Side& side : sides) {
+    const Index p = side.cofactor->size();
+    VectorXd c = side.y - side.x * step.d;
+    llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>().transpose().solveInPlace(c);
+    (side.cofactor == &f.u ? step.u : step.v) = std::move(c);
+  }
+  return step.u.allFinite() && step.v.allFinite();
+}
+
+// Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011. It
+// goes on while the residual still falls by a tenth or more a step: near a
+// multiple root the iteration converges linearly, not quadratically, and a
+// few more steps reach what the first ones only approach. Each step is taken
+// from the normal equations when that lowers the residual so much or when
+// they are well enough conditioned to tell as much as QR would, from the QR
+// elimination otherwise.
 Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
@@ -377,22 +468,39 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
   for (int it = 0; it < 40 && best > 0.0; ++it) {
-    const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
-    const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
-    MatrixXd reduced(1 + 2 * k, kd);
-    reduced << r.transpose(), ea.byDivisor.bottomRows(k), eb.byDivisor.bottomRows(k);
-    VectorXd rhs(1 + 2 * k);
-    rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
-    const VectorXd dd = reduced.householderQr().solve(rhs);
-    Factors next{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
-    const VectorXd nextRes = Residual(next, r, a, b);
-    const double size = nextRes.norm();
+    Factors step;
+    Factors next;
+    VectorXd nextRes;
+    double size = std::numeric_limits<double>::infinity();
+    bool reliable = false;
+    if (NormalStep(f, r, res, a.size(), step, reliable)) {
+      next = Factors{f.d - step.d, f.u - step.u, f.v - step.v};
+      nextRes = Residual(next, r, a, b);
+      size = nextRes.norm();
+    }
+    if (!(size <= 0.9 * best) && !reliable) {
+      const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
+      const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
+      MatrixXd reduced(1 + 2 * k, kd);
+      reduced << r.transpose(), ea.byDivisor.bottomRows(k), eb.byDivisor.bottomRows(k);
+      VectorXd rhs(1 + 2 * k);
+      rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
+      const VectorXd dd = reduced.householderQr().solve(rhs);
+      Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
+      VectorXd byQrRes = Residual(byQr, r, a, b);
+      const double byQrSize = byQrRes.norm();
+      if (!(byQrSize >= size)) {
+        next = std::move(byQr);
+        nextRes = std::move(byQrRes);
+        size = byQrSize;
+      }
+    }
     if (!(size < best)) {
       break;
     }
     const bool slow = size > 0.9 * best;
     f = std::move(next);
-    res = nextRes;
+    res = std::move(nextRes);
     best = size;
     if (slow) {
       break;
@@ -419,11 +527,28 @@ Factors Start(Buffers& w, Index k, const VectorXd& a, const VectorXd& b) {
       f.u(-1 - c) = -w.x(i);
     }
   }
-  MatrixXd c(a.size() + b.size(), k + 1);
-  c << Convolution(f.u, k + 1), Convolution(f.v, k + 1);
-  VectorXd ab(a.size() + b.size());
-  ab << a, b;
-  f.d = c.householderQr().solve(ab);
+  // The normal equations of [C(u); C(v)] d = [a; b]: C(u)^T C(u) holds only
+  // whole shifts of u, so it is the Toeplitz matrix of u's autocorrelation,
+  // and the system costs (k + 1)^3 / 3 instead of a QR decomposition of
+  // m + n + 2 rows. Squaring the condition costs nothing that the refinement
+  // does not take back: this is only its start.
+  VectorXd correlation = VectorXd::Zero(k + 1);
+  for (const VectorXd* c : {&f.u, &f.v}) {
+    for (Index lag = 0; lag <= std::min<Index>(k, c->size() - 1); ++lag) {
+      correlation(lag) += c->head(c->size() - lag).dot(c->tail(c->size() - lag));
+    }
+  }
+  MatrixXd gram(k + 1, k + 1);
+  for (Index i = 0; i <= k; ++i) {
+    for (Index j = 0; j <= k; ++j) {
+      gram(i, j) = correlation(std::abs(i - j));
+    }
+  }
+  VectorXd rhs = VectorXd::Zero(k + 1);
+  for (Index i = 0; i <= k; ++i) {
+    rhs(i) = f.u.dot(a.segment(i, f.u.size())) + f.v.dot(b.segment(i, f.v.size()));
+  }
+  f.d = gram.ldlt().solve(rhs);
   return f;
 }
 
