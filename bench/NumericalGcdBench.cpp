@@ -211,8 +211,8 @@ const Family kFamilies[] = {
 
 void FamilyTable() {
   const double svd = SvdMilliseconds();
-  std::printf("\n%-14s %6s %10s %10s %8s %8s %10s %16s\n", "family", "pairs", "median ms",
-              "worst ms", "/SVD", "worst/SVD", "degree ok", "largest backward");
+  std::printf("\n%-14s %6s %10s %10s %8s %9s %9s %7s %16s\n", "family", "pairs", "median ms",
+              "worst ms", "/SVD", "worst/SVD", "degree >=", "above", "largest backward");
   NumericalGcdWorkspace workspace;
   for (const Family& f : kFamilies) {
     std::mt19937_64 bits(20261226u);
@@ -222,6 +222,7 @@ void FamilyTable() {
     }
     std::vector<std::vector<double>> times(pairs.size());
     std::size_t reached = 0;
+    std::size_t above = 0;
     double largest = 0.0;
     for (int run = 0; run < 5; ++run) {
       for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -234,8 +235,9 @@ void FamilyTable() {
           const int built = static_cast<int>(pairs[i].factor.size()) - 1;
           const int found = r.divisor.Degree();
           reached += found >= built ? 1 : 0;
+          above += found > built ? 1 : 0;
           largest = std::max(largest, r.backwardError);
-          if (found != built) {
+          if (found < built) {
             std::printf("  %s pair %zu: degree %d, built %d\n", f.name, i, found, built);
           }
         }
@@ -247,11 +249,13 @@ void FamilyTable() {
     }
     const double median = Median(medians);
     const double worst = *std::max_element(medians.begin(), medians.end());
-    std::printf("%-14s %6zu %10.2f %10.2f %8.2f %8.2f %7zu/%zu %16.2e\n", f.name, pairs.size(),
-                median, worst, median / svd, worst / svd, reached, pairs.size(), largest);
+    std::printf("%-14s %6zu %10.2f %10.2f %8.2f %9.2f %6zu/%zu %7zu %16.2e\n", f.name, pairs.size(),
+                median, worst, median / svd, worst / svd, reached, pairs.size(), above, largest);
   }
   std::printf(
-      "\nOne values-only SVD (Eigen's BDCSVD) of a 200 x 200 Sylvester matrix: %.2f ms.\n"
+      "\n\"degree >=\": pairs that got at least the degree of the factor they were built with\n"
+      "(a shortfall is listed above the table); \"above\": pairs that got more, within the\n"
+      "tolerance. One values-only SVD (Eigen's BDCSVD) of a 200 x 200 Sylvester matrix: %.2f ms.\n"
       "Goal at degree 100 and 100 on the noisy families: median at most 4 ms, worst at most 15.\n",
       svd);
 }
