@@ -331,6 +331,11 @@ struct Factors {
   VectorXd d;
   VectorXd u;
   VectorXd v;
+  // max(|u d - a|, |v d - b|) once refined: at a stationary point u and v are
+  // the least-squares cofactors of d, and these the distances that Accept
+  // measures; where the refinement stopped short of one, Accept's may be
+  // several times smaller.
+  double fit = 0.0;
 };
 
 // [r d - 1; u d - a; v d - b]: the normalising row keeps d from drifting
@@ -379,6 +384,15 @@ double Correlation(const VectorXd& p, const VectorXd& q, Index lag) {
   return high > low ? p.segment(low, high - low).dot(q.segment(low + lag, high - low)) : 0.0;
 }
 
+// Correlation(p, q, lag) for lag = 0 ... count - 1.
+VectorXd Correlations(const VectorXd& p, const VectorXd& q, Index count) {
+  VectorXd c(count);
+  for (Index lag = 0; lag < count; ++lag) {
+    c(lag) = Correlation(p, q, lag);
+  }
+  return c;
+}
+
 // The same Gauss-Newton step from the normal equations, whose blocks are all
 // Toeplitz (correlations of d, u and v): the cofactors' blocks, C(d)^T C(d)
 // of two sizes, share one Cholesky factor (the smaller is the leading block
@@ -391,10 +405,11 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
                 Factors& step, bool& reliable) {
   const Index kd = f.d.size();
   const Index top = std::max(f.u.size(), f.v.size());
+  const VectorXd ofD = Correlations(f.d, f.d, top);
   MatrixXd t(top, top);
   for (Index i = 0; i < top; ++i) {
     for (Index j = 0; j < top; ++j) {
-      t(i, j) = Correlation(f.d, f.d, i - j);
+      t(i, j) = ofD(std::abs(i - j));
     }
   }
   const Eigen::LLT<MatrixXd> llt(t);
@@ -405,9 +420,10 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
   VectorXd gradient(kd);
   const VectorXd fa = res.segment(1, sizeA);
   const VectorXd fb = res.tail(res.size() - 1 - sizeA);
+  const VectorXd ofCofactors = Correlations(f.u, f.u, kd) + Correlations(f.v, f.v, kd);
   for (Index i = 0; i < kd; ++i) {
     for (Index j = 0; j < kd; ++j) {
-      reduced(i, j) = r(i) * r(j) + Correlation(f.u, f.u, i - j) + Correlation(f.v, f.v, i - j);
+      reduced(i, j) = r(i) * r(j) + ofCofactors(std::abs(i - j));
     }
     gradient(i) = r(i) * res(0) + Correlation(f.u, fa, i) + Correlation(f.v, fb, i);
   }
@@ -420,11 +436,16 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
   Side sides[] = {{&f.u, &fa, {}, {}}, {&f.v, &fb, {}, {}}};
   for (Side& side : sides) {
     const Index p = side.cofactor->size();
+    // Correlation(d, cofactor, j - i) for j - i from 1 - kd to p - 1.
+    VectorXd lags(p + kd - 1);
+    for (Index lag = 1 - kd; lag < p; ++lag) {
+      lags(lag + kd - 1) = Correlation(f.d, *side.cofactor, lag);
+    }
     MatrixXd cross(p, kd);
     side.y.resize(p);
     for (Index j = 0; j < p; ++j) {
       for (Index i = 0; i < kd; ++i) {
-        cross(j, i) = Correlation(f.d, *side.cofactor, j - i);
+        cross(j, i) = lags(j - i + kd - 1);
       }
       side.y(j) = Correlation(f.d, *side.residual, j);
     }
@@ -506,6 +527,7 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
       break;
     }
   }
+  f.fit = std::max(res.segment(1, a.size()).norm(), res.tail(b.size()).norm());
   return f;
 }
 
@@ -676,6 +698,13 @@ NumericalGcdResult MonicOf(const VectorXd& p) {
   return result;
 }
 
+// Whether the refined divisor may be within the tolerance: its distances
+// from the operands are never more than its fit, and seen at most a few
+// times less; far beyond the tolerance the measure is not worth its cost.
+bool Close(const Factors& f, double tolerance) {
+  return f.fit <= 100.0 * tolerance;
+}
+
 // The divisor d made monic with its backward error, when that is within the
 // tolerance; throws when d is within it but overflows once monic.
 bool Accept(const VectorXd& d, const VectorXd& a, const VectorXd& b, double tolerance,
@@ -703,7 +732,7 @@ NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index c
     for (const Factors& start : Inflations(f, a, b)) {
       Factors g = Refine(start, a, b);
       NumericalGcdResult higher{Polynom{}, 0.0};
-      if (Accept(g.d, a, b, tolerance, higher)) {
+      if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
         f = std::move(g);
         result = std::move(higher);
         raised = true;
@@ -787,14 +816,14 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   for (Index k = low; k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
     Factors f = Refine(Start(w, k, an, bn), an, bn);
-    const bool ok = Accept(f.d, an, bn, tolerance, result);
+    const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
       return Raised(f, result, k, low, an, bn, tolerance);
     }
     if (k < low && k <= kDeflatedDegrees) {
       for (const Factors& start : Deflations(above, an, bn)) {
         Factors g = Refine(start, an, bn);
-        if (Accept(g.d, an, bn, tolerance, result)) {
+        if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
           return Raised(g, result, k, low, an, bn, tolerance);
         }
       }
