@@ -8,7 +8,8 @@
 //
 // Then the harder families (tests/support/NumericalFamilies.h: degree 100 and
 // 100 with a factor of degree 40 to 60 under noise 1e-8 and 1e-6, a root of
-// multiplicity 6 under noise, roots spread over 1e-4 ... 1e4), 32 pairs each,
+// multiplicity 6 under noise, with random cofactors and with real-rooted
+// ones, roots spread over 1e-4 ... 1e4), 32 pairs each,
 // every pair timed 5 times through one workspace: the median and the worst
 // over the pairs of each pair's median, beside one values-only SVD of a
 // 200 x 200 Sylvester matrix timed in the same run, and how many pairs got at
@@ -206,6 +207,7 @@ const Family kFamilies[] = {
     {"noise 1e-8", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-7); }},
     {"noise 1e-6", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-5); }},
     {"multiple root", support::MultipleRootPair},
+    {"mult., real", support::MultipleRootRealPair},
     {"wide range", support::WideRangePair},
 };
 

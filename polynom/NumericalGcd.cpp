@@ -723,6 +723,82 @@ bool Accept(const VectorXd& d, const VectorXd& a, const VectorXd& b, double tole
   return result.backwardError <= tolerance;
 }
 
+// A root of a paired with the nearest unpaired root of b, by relative
+// distance; complex roots stand for their conjugate pairs.
+struct MatchedRoot {
+  double distance;
+  std::complex<double> root;  // the pair's midpoint
+};
+
+// Where S_k's near null space has many dimensions (real roots spread over a
+// few units make the operands' coefficients, and so the Sylvester matrices,
+// ill-conditioned), its smallest singular vector is no start at all. The
+// operands' own roots then are: a root that both share within the tolerance
+// is a root of each nearby, even when it is multiple and the noise has split
+// it into a cluster. Greedy pairs, nearest first.
+std::vector<MatchedRoot> MatchedRoots(const VectorXd& a, const VectorXd& b) {
+  std::vector<std::complex<double>> ra = Roots(a);
+  std::vector<std::complex<double>> rb = Roots(b);
+  std::erase_if(ra, [](const std::complex<double>& z) { return z.imag() < 0.0; });
+  std::erase_if(rb, [](const std::complex<double>& z) { return z.imag() < 0.0; });
+  std::vector<MatchedRoot> pairs;
+  std::vector<std::pair<std::size_t, std::size_t>> indices;
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    for (std::size_t j = 0; j < rb.size(); ++j) {
+      const double size = std::max(std::abs(ra[i]), std::abs(rb[j]));
+      pairs.push_back({size > 0.0 ? std::abs(ra[i] - rb[j]) / size : 0.0, 0.5 * (ra[i] + rb[j])});
+      indices.emplace_back(i, j);
+    }
+  }
+  std::vector<std::size_t> order(pairs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&pairs](std::size_t x, std::size_t y) {
+    return pairs[x].distance < pairs[y].distance;
+  });
+  std::vector<bool> usedA(ra.size(), false);
+  std::vector<bool> usedB(rb.size(), false);
+  std::vector<MatchedRoot> matched;
+  for (const std::size_t p : order) {
+    const auto [i, j] = indices[p];
+    if (!usedA[i] && !usedB[j]) {
+      usedA[i] = true;
+      usedB[j] = true;
+      matched.push_back(pairs[p]);
+    }
+  }
+  return matched;
+}
+
+// The divisor of degree k from the nearest pairs (a complex one counts two),
+// with its cofactors by least squares.
+bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const VectorXd& a,
+                      const VectorXd& b, Factors& start) {
+  VectorXd d = VectorXd::Ones(1);
+  Index degree = 0;
+  for (const MatchedRoot& m : matched) {
+    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
+    const Index size = real ? 1 : 2;
+    if (degree + size > k) {
+      continue;
+    }
+    VectorXd factor(size + 1);
+    if (real) {
+      factor << -m.root.real(), 1.0;
+    } else {
+      factor << std::norm(m.root), -2.0 * m.root.real(), 1.0;
+    }
+    d = Product(d, factor);
+    degree += size;
+    if (degree == k) {
+      start = WithCofactors(std::move(d), a, b);
+      return start.d.allFinite();
+    }
+  }
+  return false;
+}
+
 // The accepted divisor f of degree k, raised a degree at a time while S_k may
 // be singular above it and a start from Inflations reaches the tolerance.
 NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index ceiling,
@@ -813,6 +889,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   // From there down, the first degree whose refined divisor is within the
   // tolerance of both operands.
   Factors above;
+  std::vector<MatchedRoot> matched;
   for (Index k = low; k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
     Factors f = Refine(Start(w, k, an, bn), an, bn);
@@ -820,8 +897,16 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     if (ok) {
       return Raised(f, result, k, low, an, bn, tolerance);
     }
-    if (k < low && k <= kDeflatedDegrees) {
-      for (const Factors& start : Deflations(above, an, bn)) {
+    if (k <= kDeflatedDegrees) {
+      std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
+      if (matched.empty()) {
+        matched = MatchedRoots(an, bn);
+      }
+      Factors fromRoots;
+      if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
+        starts.push_back(std::move(fromRoots));
+      }
+      for (const Factors& start : starts) {
         Factors g = Refine(start, an, bn);
         if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
           return Raised(g, result, k, low, an, bn, tolerance);

@@ -117,6 +117,25 @@ BuiltPair MultipleRootPair(std::mt19937_64& bits) {
                bits);
 }
 
+BuiltPair MultipleRootRealPair(std::mt19937_64& bits) {
+  const double r = 1.0 + 0.5 * Uniform(bits);
+  const Coeffs d = FromRoots({r, r, r, r, r, r, -2.0, 3.0});
+  auto roots = [&bits](int count) {
+    std::vector<double> x;
+    for (int i = 0; i < count; ++i) {
+      x.push_back(3.0 * Uniform(bits));
+    }
+    return FromRoots(x);
+  };
+  BuiltPair pair{"MultipleRootReal", Times(roots(36), d), Times(roots(33), d), 1e-8, d, false};
+  for (Coeffs* p : {&pair.a, &pair.b}) {
+    for (double& x : *p) {
+      x *= 1.0 + 1e-9 * Uniform(bits);
+    }
+  }
+  return pair;
+}
+
 BuiltPair WideRangePair(std::mt19937_64& bits) {
   auto roots = [&bits](int count) {
     std::vector<double> r;

@@ -47,6 +47,13 @@ BuiltPair NoisyPair(std::mt19937_64& bits, double tolerance);
 // degree 44 and 41, noise 1e-9, tolerance 1e-8.
 BuiltPair MultipleRootPair(std::mt19937_64& bits);
 
+// The same factor with a root of multiplicity 6 in [0.5, 1.5), -2 and 3, its
+// cofactors' 36 and 33 roots real and uniform in [-3, 3), every coefficient
+// moved by a relative 1e-9: operands whose coefficients span many orders,
+// where the Sylvester matrices are near singular far above the factor's
+// degree.
+BuiltPair MultipleRootRealPair(std::mt19937_64& bits);
+
 // A factor of degree 5 and cofactors of degree 5, every root of either
 // log-uniform in 1e-4 ... 1e4 with a random sign, tolerance 1e-10.
 BuiltPair WideRangePair(std::mt19937_64& bits);
