@@ -5,10 +5,21 @@
 // the median time per call of each case, the divisor's degree and the largest
 // backward error over the pool, and the heap in use after one call and after
 // a thousand more (it must not grow).
+//
+// Then the harder families (tests/support/NumericalFamilies.h: degree 100 and
+// 100 with a factor of degree 40 to 60 under noise 1e-8 and 1e-6, a root of
+// multiplicity 6 under noise, with random cofactors and with real-rooted
+// ones, roots spread over 1e-4 ... 1e4), 32 pairs each,
+// every pair timed 5 times through one workspace: the median and the worst
+// over the pairs of each pair's median, beside one values-only SVD of a
+// 200 x 200 Sylvester matrix timed in the same run, and how many pairs got at
+// least the degree they were built with.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <Eigen/Dense>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "Coefficients.h"
+#include "NumericalFamilies.h"
 #include "NumericalGcd.h"
 #include "Polynom.h"
 
@@ -43,24 +56,10 @@ struct Pair {
   Polynom b;
 };
 
-// Coefficients uniform in [-1, 1) from a fixed seed (mt19937_64's sequence is
-// fixed by the standard; the mapping to doubles is done here).
-std::vector<double> Random(std::mt19937_64& bits, int degree) {
-  std::vector<double> p;
-  for (int i = 0; i <= degree; ++i) {
-    p.push_back(static_cast<double>(bits() >> 11) * 0x1p-52 - 1.0);
-  }
-  return p;
-}
+using support::Times;
 
-std::vector<double> Times(const std::vector<double>& p, const std::vector<double>& q) {
-  std::vector<double> r(p.size() + q.size() - 1, 0.0);
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    for (std::size_t j = 0; j < q.size(); ++j) {
-      r[i + j] += p[i] * q[j];
-    }
-  }
-  return r;
+std::vector<double> Random(std::mt19937_64& bits, int degree) {
+  return support::RandomCoeffs(bits, degree);
 }
 
 Polynom WithNoise(std::vector<double> p, std::mt19937_64& bits) {
@@ -168,6 +167,101 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> times_;
 };
 
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One values-only SVD of the Sylvester matrix of two operands of degree 100.
+double SvdMilliseconds() {
+  std::mt19937_64 bits(5);
+  const support::Coeffs a = support::RandomCoeffs(bits, 100);
+  const support::Coeffs b = support::RandomCoeffs(bits, 100);
+  Eigen::MatrixXd s = Eigen::MatrixXd::Zero(200, 200);
+  for (Eigen::Index j = 0; j < 100; ++j) {
+    for (Eigen::Index i = 0; i <= 100; ++i) {
+      s(i + j, j) = a[static_cast<std::size_t>(i)];
+      s(i + j, 100 + j) = b[static_cast<std::size_t>(i)];
+    }
+  }
+  std::vector<double> times;
+  for (int run = 0; run < 11; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    Eigen::BDCSVD<Eigen::MatrixXd> svd(s);
+    benchmark::DoNotOptimize(svd.singularValues().data());
+    times.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+  }
+  return Median(times);
+}
+
+struct Family {
+  const char* name;
+  support::BuiltPair (*make)(std::mt19937_64&);
+};
+
+const Family kFamilies[] = {
+    {"noise 1e-8", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-7); }},
+    {"noise 1e-6", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-5); }},
+    {"multiple root", support::MultipleRootPair},
+    {"mult., real", support::MultipleRootRealPair},
+    {"wide range", support::WideRangePair},
+};
+
+void FamilyTable() {
+  const double svd = SvdMilliseconds();
+  std::printf("\n%-14s %6s %10s %10s %8s %9s %9s %7s %16s\n", "family", "pairs", "median ms",
+              "worst ms", "/SVD", "worst/SVD", "degree >=", "above", "largest backward");
+  NumericalGcdWorkspace workspace;
+  for (const Family& f : kFamilies) {
+    std::mt19937_64 bits(20261226u);
+    std::vector<support::BuiltPair> pairs;
+    for (std::size_t i = 0; i < kPool; ++i) {
+      pairs.push_back(f.make(bits));
+    }
+    std::vector<std::vector<double>> times(pairs.size());
+    std::size_t reached = 0;
+    std::size_t above = 0;
+    double largest = 0.0;
+    for (int run = 0; run < 5; ++run) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const Polynom a = support::Make(pairs[i].a);
+        const Polynom b = support::Make(pairs[i].b);
+        const auto start = std::chrono::steady_clock::now();
+        const NumericalGcdResult r = NumericalGcd(a, b, pairs[i].tolerance, workspace);
+        times[i].push_back(Milliseconds(std::chrono::steady_clock::now() - start));
+        if (run == 0) {
+          const int built = static_cast<int>(pairs[i].factor.size()) - 1;
+          const int found = r.divisor.Degree();
+          reached += found >= built ? 1 : 0;
+          above += found > built ? 1 : 0;
+          largest = std::max(largest, r.backwardError);
+          if (found < built) {
+            std::printf("  %s pair %zu: degree %d, built %d\n", f.name, i, found, built);
+          }
+        }
+      }
+    }
+    std::vector<double> medians;
+    for (const std::vector<double>& t : times) {
+      medians.push_back(Median(t));
+    }
+    const double median = Median(medians);
+    const double worst = *std::max_element(medians.begin(), medians.end());
+    std::printf("%-14s %6zu %10.2f %10.2f %8.2f %9.2f %6zu/%zu %7zu %16.2e\n", f.name, pairs.size(),
+                median, worst, median / svd, worst / svd, reached, pairs.size(), above, largest);
+  }
+  std::printf(
+      "\n\"degree >=\": pairs that got at least the degree of the factor they were built with\n"
+      "(a shortfall is listed above the table); \"above\": pairs that got more, within the\n"
+      "tolerance. One values-only SVD (Eigen's BDCSVD) of a 200 x 200 Sylvester matrix: %.2f ms.\n"
+      "Goal at degree 100 and 100 on the noisy families: median at most 4 ms, worst at most 15.\n",
+      svd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,5 +291,6 @@ int main(int argc, char** argv) {
   std::printf(
       "\nTolerance 1e-10, noise 1e-12. Times: median over the repetitions, per call. Goal: at\n"
       "most 10 ms at degree 100, and the heap after 1001 calls as after one.\n");
+  FamilyTable();
   return 0;
 }

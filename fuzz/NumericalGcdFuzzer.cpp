@@ -3,8 +3,8 @@
 // error, and that only for an operand holding an infinity or a NaN (and for a
 // divisor that overflows once monic); the divisor is finite, monic, of no
 // higher degree than the operands allow, and its reported backward error is
-// within the tolerance and agrees with one computed here apart from the
-// library's.
+// within the tolerance (the unit round-off for a smaller one) and agrees with
+// one computed here apart from the library's, in higher precision.
 //
 // Input: the first byte gives the number of coefficients of the first operand
 // (0 to 101), the second the tolerance (10^-(byte % 18), and 0 for 17); the
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail("the divisor's degree is out of range", a, b, tolerance, d);
   }
   // A zero operand leaves the other one, made monic, whatever the tolerance.
-  if (!oneIsZero && !(r.backwardError <= tolerance)) {
+  if (!oneIsZero && !(r.backwardError <= std::max(tolerance, 0x1p-53))) {
     Fail("the backward error exceeds the tolerance", a, b, tolerance, d);
   }
   const double own = support::BackwardError(a, b, d);

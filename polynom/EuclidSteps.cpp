@@ -20,10 +20,6 @@ double Norm(const std::vector<double>& c) {
   return largest * std::sqrt(sum);
 }
 
-bool IsZero(const Polynom& p) {
-  return p.GetCoeffs().size() == 1 && p.GetCoeffs()[0] == 0.0;
-}
-
 }  // namespace
 
 std::vector<EuclidStep> EuclidSteps(Polynom p1, Polynom p2) {
@@ -40,12 +36,11 @@ std::vector<EuclidStep> EuclidSteps(Polynom p1, Polynom p2) {
   s.Trim();
   const double scale = Norm(r.GetCoeffs());
   std::vector<EuclidStep> steps;
-  while (!IsZero(s)) {
+  while (!s.IsZero()) {
     Remainder(r, s);
     std::swap(r, s);
     const double norm = Norm(s.GetCoeffs());
-    steps.push_back({s, IsZero(s) ? -1 : static_cast<int>(s.GetCoeffs().size()) - 1,
-                     scale == 0.0 ? 0.0 : norm / scale});
+    steps.push_back({s, s.IsZero() ? -1 : s.Degree(), scale == 0.0 ? 0.0 : norm / scale});
   }
   return steps;
 }

@@ -3,21 +3,34 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <unsupported/Eigen/Polynomials>
+#include <utility>
 #include <vector>
 
 // Numerical GCD: Zeng, "The numerical greatest common divisor of univariate polynomials", 2011.
 // Degree from Sylvester singular values: Corless, Gianni, Trager, Watt, ISSAC 1995.
+// Residuals in twice the working precision: Ogita, Rump, Oishi, "Accurate sum and dot
+// product", SIAM J. Sci. Comput. 26 (2005).
 
 namespace {
 
 using Eigen::Index;
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
+using MatrixMap = Eigen::Map<MatrixXd>;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
+// Below it a tolerance cannot be told from the rounding of the operands
+// themselves: 2^-53.
+constexpr double kUnitRoundoff = kEps / 2;
+
+// Deflation tries each root of the divisor above, so its cost grows as the
+// square of the degree; beyond this, the start from S_k's null vector alone.
+constexpr Index kDeflatedDegrees = 16;
 
 const char* Message(NumericalGcdError::Reason reason) {
   switch (reason) {
@@ -31,16 +44,25 @@ const char* Message(NumericalGcdError::Reason reason) {
   return "NumericalGcd: the divisor's coefficients overflow a double";
 }
 
-// The operand without its zero top coefficients; no coefficients reads as [0].
-VectorXd Trimmed(const Polynom& p) {
+// The operand as trimmed by Polynom, times the power of two that brings its
+// largest coefficient to [0.5, 1): an exact scaling, so that Euclid's zero
+// tests decide on it as on the operand and the sum of squares neither
+// overflows nor underflows at any scale. No coefficients read as [0].
+VectorXd Scaled(const Polynom& p) {
   const std::vector<double>& c = p.GetCoeffs();
-  std::size_t n = c.size();
-  while (n > 1 && c[n - 1] == 0.0) {
-    --n;
+  const Index n = static_cast<Index>(TrimmedLength(c.data(), c.size()));
+  VectorXd v = VectorXd::Zero(std::max<Index>(n, 1));
+  double largest = 0.0;
+  for (Index i = 0; i < n; ++i) {
+    v(i) = c[static_cast<std::size_t>(i)];
+    largest = std::max(largest, std::fabs(v(i)));
   }
-  VectorXd v = VectorXd::Zero(std::max<Index>(static_cast<Index>(n), 1));
-  for (std::size_t i = 0; i < n; ++i) {
-    v(static_cast<Index>(i)) = c[i];
+  if (largest > 0.0 && std::isfinite(largest)) {
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    for (Index i = 0; i < n; ++i) {
+      v(i) = std::ldexp(v(i), -exponent);
+    }
   }
   return v;
 }
@@ -49,17 +71,22 @@ bool IsZero(const VectorXd& p) {
   return p.size() == 1 && p(0) == 0.0;
 }
 
-// p / |p|. A power of two brings the largest coefficient to [0.5, 1) first, so
-// the sum of squares neither overflows nor underflows at any scale, and a
-// scaling of p by a power of two (that keeps its coefficients normal numbers)
-// changes no bit of the result.
-VectorXd Normalised(const VectorXd& p) {
+// p times the power of two that brings its largest coefficient to [0.5, 1):
+// exact, so that a scaling of p by a power of two (that keeps its
+// coefficients normal numbers) changes no bit of what follows.
+VectorXd PowerOfTwoScaled(const VectorXd& p) {
   int exponent = 0;
   std::frexp(p.cwiseAbs().maxCoeff(), &exponent);
   VectorXd s(p.size());
   for (Index i = 0; i < p.size(); ++i) {
     s(i) = std::ldexp(p(i), -exponent);
   }
+  return s;
+}
+
+// p / |p|.
+VectorXd Normalised(const VectorXd& p) {
+  const VectorXd s = PowerOfTwoScaled(p);
   return s / s.norm();
 }
 
@@ -80,18 +107,67 @@ VectorXd Product(const VectorXd& p, const VectorXd& q) {
   return r;
 }
 
-// |p - c d| / |p| for the least-squares cofactor c; 0 for p = 0. Computed
-// with d at unit norm, which leaves the distance as it is.
+// x + y = s + e exactly (Knuth's TwoSum).
+void TwoSum(double x, double y, double& s, double& e) {
+  s = x + y;
+  const double z = s - x;
+  e = (x - (s - z)) + (y - z);
+}
+
+// x y = p + e exactly, without a fused multiply-add (Dekker, Veltkamp's
+// split), for |x|, |y| well inside the range of doubles.
+void TwoProduct(double x, double y, double& p, double& e) {
+  constexpr double kSplit = 134217729.0;  // 2^27 + 1
+  p = x * y;
+  const double cx = kSplit * x;
+  const double xHigh = cx - (cx - x);
+  const double xLow = x - xHigh;
+  const double cy = kSplit * y;
+  const double yHigh = cy - (cy - y);
+  const double yLow = y - yHigh;
+  e = ((xHigh * yHigh - p) + xHigh * yLow + xLow * yHigh) + xLow * yLow;
+}
+
+// p - c d, each coefficient as if computed in twice the working precision and
+// rounded once: a residual near the rounding of p itself (an exact divisor,
+// the divisor of identical operands made monic) comes out as it is, not as the
+// round-off of its own computation.
+VectorXd AccurateResidual(const VectorXd& p, const VectorXd& c, const VectorXd& d) {
+  VectorXd r(p.size());
+  for (Index i = 0; i < p.size(); ++i) {
+    double sum = p(i);
+    double low = 0.0;
+    for (Index j = std::max<Index>(0, i - d.size() + 1); j <= std::min(i, c.size() - 1); ++j) {
+      double product = 0.0;
+      double productError = 0.0;
+      TwoProduct(-c(j), d(i - j), product, productError);
+      double sumError = 0.0;
+      TwoSum(sum, product, sum, sumError);
+      low += sumError + productError;
+    }
+    r(i) = sum + low;
+  }
+  return r;
+}
+
+// |p - c d| / |p| for the least-squares cofactor c; 0 for p = 0. With p and d
+// scaled by powers of two only (a division by the norm would round them, and
+// the distance of an exact divisor would be that rounding), the cofactor
+// refined once against the accurate residual, so that the figure is the
+// distance itself to about one rounding, however small it is.
 double Distance(const VectorXd& p, const VectorXd& d) {
   if (IsZero(p)) {
     return 0.0;
   }
-  const VectorXd unitP = Normalised(p);
-  const VectorXd unitD = Normalised(d);
-  const VectorXd cofactor =
-      Convolution(unitD, unitP.size() - unitD.size() + 1).householderQr().solve(unitP);
-  return (unitP - Product(cofactor, unitD)).norm() / unitP.norm();
+  const VectorXd unitP = PowerOfTwoScaled(p);
+  const VectorXd unitD = PowerOfTwoScaled(d);
+  const Eigen::HouseholderQR<MatrixXd> qr(Convolution(unitD, unitP.size() - unitD.size() + 1));
+  VectorXd cofactor = qr.solve(unitP);
+  cofactor += qr.solve(AccurateResidual(unitP, cofactor, unitD));
+  return AccurateResidual(unitP, cofactor, unitD).stableNorm() / unitP.norm();
 }
+
+}  // namespace
 
 // The Sylvester matrix S_1 = [C(a) | C(b)] of (v, w) -> a v + b w, v of n and
 // w of m coefficients, with its columns ordered so that the subresultant
@@ -100,120 +176,173 @@ double Distance(const VectorXd& p, const VectorXd& d) {
 // common divisors d of degree k or more, so it turns singular exactly where
 // the operands share a divisor of degree k; and one QR decomposition of S_1
 // holds the triangular factors of every S_k as leading blocks (Zeng 2011
-// updates the decomposition from one k to the next to the same end).
-struct Sylvester {
-  MatrixXd r;
+// updates the decomposition from one k to the next to the same end). The
+// buffers grow to the largest operands seen and are then reused.
+struct NumericalGcdWorkspace::Buffers {
+  // S_1, then its QR factors in place; R's tiny diagonal entries lifted.
+  std::vector<double> storage;
+  Index size = 0;
   // For each column: the shift of a (>= 0) or of b (-1 - shift).
   std::vector<Index> columns;
+  // What the lifting added to each diagonal entry of R.
+  VectorXd lift;
+  // Inverse iteration: the current vector, a product, the next vector.
+  VectorXd x, y, z;
+
+  MatrixMap R() { return MatrixMap(storage.data(), size, size); }
 };
 
-Sylvester Factorise(const VectorXd& a, const VectorXd& b) {
+NumericalGcdWorkspace::NumericalGcdWorkspace() : buffers_(std::make_unique<Buffers>()) {}
+NumericalGcdWorkspace::~NumericalGcdWorkspace() = default;
+NumericalGcdWorkspace::NumericalGcdWorkspace(NumericalGcdWorkspace&&) noexcept = default;
+NumericalGcdWorkspace& NumericalGcdWorkspace::operator=(NumericalGcdWorkspace&&) noexcept = default;
+
+namespace {
+
+using Buffers = NumericalGcdWorkspace::Buffers;
+
+void Reserve(VectorXd& v, Index size) {
+  if (v.size() < size) {
+    v.resize(size);
+  }
+}
+
+// A, b at unit norm. Diagonal entries of R below eps |S_1| are lifted to it
+// so that a singular R still gives inverse iteration a finite direction; the
+// estimates of singular values take the lifting off again.
+void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
   const Index top = std::min(m, n);
-  Sylvester s;
+  w.columns.clear();
   for (Index j = 0; j <= n - top; ++j) {
-    s.columns.push_back(j);
+    w.columns.push_back(j);
   }
   for (Index j = 0; j <= m - top; ++j) {
-    s.columns.push_back(-1 - j);
+    w.columns.push_back(-1 - j);
   }
   for (Index k = top - 1; k >= 1; --k) {
-    s.columns.push_back(n - k);
-    s.columns.push_back(-1 - (m - k));
+    w.columns.push_back(n - k);
+    w.columns.push_back(-1 - (m - k));
   }
-  MatrixXd matrix = MatrixXd::Zero(m + n, m + n);
-  for (Index i = 0; i < m + n; ++i) {
-    const Index c = s.columns[static_cast<std::size_t>(i)];
+  w.size = m + n;
+  if (w.storage.size() < static_cast<std::size_t>(w.size * w.size)) {
+    w.storage.resize(static_cast<std::size_t>(w.size * w.size));
+  }
+  Reserve(w.lift, w.size);
+  Reserve(w.x, w.size);
+  Reserve(w.y, w.size);
+  Reserve(w.z, w.size);
+  MatrixMap s = w.R();
+  s.setZero();
+  for (Index i = 0; i < w.size; ++i) {
+    const Index c = w.columns[static_cast<std::size_t>(i)];
     if (c >= 0) {
-      matrix.col(i).segment(c, a.size()) = a;
+      s.col(i).segment(c, a.size()) = a;
     } else {
-      matrix.col(i).segment(-1 - c, b.size()) = b;
+      s.col(i).segment(-1 - c, b.size()) = b;
     }
   }
-  s.r = matrix.householderQr().matrixQR().triangularView<Eigen::Upper>();
-  return s;
+  Eigen::Ref<MatrixXd> inPlace(s);
+  const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(inPlace);
+  // |S_1|_F^2 = n |a|^2 + m |b|^2 = m + n, which R keeps.
+  const double floor = kEps * std::sqrt(static_cast<double>(w.size));
+  for (Index i = 0; i < w.size; ++i) {
+    const double d = s(i, i);
+    w.lift(i) = 0.0;
+    if (!(std::fabs(d) >= floor)) {
+      const double lifted = d < 0.0 ? -floor : floor;
+      w.lift(i) = lifted - d;
+      s(i, i) = lifted;
+    }
+  }
 }
 
 Index Columns(const VectorXd& a, const VectorXd& b, Index k) {
   return a.size() + b.size() - 2 * k;
 }
 
-// A fixed start for inverse iteration that no structured null vector is
-// orthogonal to: a small linear congruential sequence in [-1, 1).
-VectorXd StartVector(Index size) {
-  VectorXd x(size);
+// |R_k x| for the leading `columns` of x, R_k as factorised (lifting undone).
+double NormOfR(Buffers& w, Index columns, const VectorXd& x) {
+  const auto r = w.R().topLeftCorner(columns, columns);
+  w.y.head(columns).noalias() = r.triangularView<Eigen::Upper>() * x.head(columns);
+  w.y.head(columns) -= w.lift.head(columns).cwiseProduct(x.head(columns));
+  return w.y.head(columns).norm();
+}
+
+// Inverse iteration on R_k^T R_k, as in Zeng 2011, from a fixed start that no
+// structured null vector is orthogonal to (a small linear congruential
+// sequence); each estimate |R_k x| is an upper bound on the smallest singular
+// value, kept with its vector in w.x. Stops once an iteration lowers it by
+// less than one part in a thousand (`settled`), or after `iterations`.
+double SmallestSingular(Buffers& w, Index columns, int iterations, bool& settled) {
+  auto x = w.x.head(columns);
   std::uint32_t state = 12345u;
-  for (Index i = 0; i < size; ++i) {
+  for (Index i = 0; i < columns; ++i) {
     state = state * 1664525u + 1013904223u;
     x(i) = static_cast<double>(state >> 8) / 8388608.0 - 1.0;
   }
-  return x.normalized();
-}
-
-// Inverse iteration on R^T R, as in Zeng 2011, each estimate |R x| an
-// upper bound on the smallest singular value. Diagonal entries below eps |R|
-// are lifted to it so that a singular R still gives a finite direction.
-double SmallestSingular(const MatrixXd& rIn, VectorXd& x, int iterations) {
-  MatrixXd r = rIn;
-  const double floor = kEps * r.norm();
-  for (Index i = 0; i < r.rows(); ++i) {
-    if (!(std::fabs(r(i, i)) >= floor)) {
-      r(i, i) = r(i, i) < 0.0 ? -floor : floor;
-    }
-  }
-  x = StartVector(r.cols());
-  double sigma = (rIn.triangularView<Eigen::Upper>() * x).norm();
-  for (int it = 0; it < iterations; ++it) {
-    VectorXd z = r.triangularView<Eigen::Upper>().solve(
-        r.transpose().triangularView<Eigen::Lower>().solve(x));
+  x.normalize();
+  const auto r = w.R().topLeftCorner(columns, columns);
+  double sigma = NormOfR(w, columns, w.x);
+  settled = false;
+  for (int it = 0; it < iterations && !settled; ++it) {
+    auto z = w.z.head(columns);
+    z = x;
+    r.triangularView<Eigen::Upper>().transpose().solveInPlace(z);
+    r.triangularView<Eigen::Upper>().solveInPlace(z);
     const double size = z.norm();
     if (!(size > 0.0) || !std::isfinite(size)) {
+      settled = true;
       break;
     }
     z /= size;
-    const double next = (rIn.triangularView<Eigen::Upper>() * z).norm();
-    const bool settled = next > sigma * (1.0 - 1e-6);
+    const double next = NormOfR(w, columns, w.z);
+    settled = !(next < sigma * (1.0 - 1e-3));
     if (next < sigma) {
       x = z;
       sigma = next;
-    }
-    if (settled) {
-      break;
     }
   }
   return sigma;
 }
 
-// Whether S_k's smallest singular value is small enough, for a and b at unit
-// norm, that they may lie within the tolerance of a pair with a common divisor
-// of degree k: the perturbation of S_k is at most sqrt(columns) times the
-// operands' (each column carries a shifted copy of one of them), plus the
-// rounding of the QR decomposition.
-bool IsNearlySingular(const Sylvester& s, Index columns, double tolerance) {
-  const double threshold = (tolerance + 8.0 * kEps * static_cast<double>(s.r.rows())) *
+// Whether S_k may be within reach of a pair with a common divisor of degree
+// k, for a and b at unit norm: such a pair within the tolerance moves S_k by
+// at most sqrt(columns) times the tolerance in the 2-norm (each column
+// carries a shifted copy of one of the operands), plus the rounding of the QR
+// decomposition, so S_k's smallest singular value is then at most that. An
+// estimate that has not settled counts as small enough: only a degree that
+// certainly has no such pair is passed over.
+bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
+  const double threshold = (tolerance + 8.0 * kEps * static_cast<double>(w.size)) *
                            std::sqrt(static_cast<double>(columns));
-  const MatrixXd r = s.r.topLeftCorner(columns, columns);
   // A triangular matrix's smallest singular value is at most its smallest
   // diagonal entry; iterate only when that does not already settle it.
-  if (r.diagonal().cwiseAbs().minCoeff() <= threshold) {
+  const auto diagonal = w.R().diagonal().head(columns) - w.lift.head(columns);
+  if (diagonal.cwiseAbs().minCoeff() <= threshold) {
     return true;
   }
-  VectorXd x;
-  return SmallestSingular(r, x, 6) <= threshold;
+  bool settled = false;
+  return SmallestSingular(w, columns, 40, settled) <= threshold || !settled;
 }
 
 struct Factors {
   VectorXd d;
   VectorXd u;
   VectorXd v;
+  // max(|u d - a|, |v d - b|) once refined: at a stationary point u and v are
+  // the least-squares cofactors of d, and these the distances that Accept
+  // measures; where the refinement stopped short of one, Accept's may be
+  // several times smaller.
+  double fit = 0.0;
 };
 
 // [r d - 1; u d - a; v d - b]: the normalising row keeps d from drifting
 // along its own direction, so the Jacobian has full column rank.
 VectorXd Residual(const Factors& f, const VectorXd& r, const VectorXd& a, const VectorXd& b) {
   VectorXd res(1 + a.size() + b.size());
-  res << r.dot(f.d) - 1.0, Product(f.u, f.d) - a, Product(f.v, f.d) - b;
+  res << r.dot(f.d) - 1.0, -AccurateResidual(a, f.u, f.d), -AccurateResidual(b, f.v, f.d);
   return res;
 }
 
@@ -242,62 +371,285 @@ VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
       e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep);
 }
 
-// Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011.
+// Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011. It
+// goes on while the residual still falls by a tenth or more a step: near a
+// multiple root the iteration converges linearly, not quadratically, and a
+// few more steps reach what the first ones only approach.
+// Sum over t of p_t q_(t + lag): the entry (i, j) of C(p)^T C(q) at
+// lag = i - j, for convolution matrices of the same number of rows, and
+// the entry i of C(p)^T y at lag = i.
+double Correlation(const VectorXd& p, const VectorXd& q, Index lag) {
+  const Index low = std::max<Index>(0, -lag);
+  const Index high = std::min<Index>(p.size(), q.size() - lag);
+  return high > low ? p.segment(low, high - low).dot(q.segment(low + lag, high - low)) : 0.0;
+}
+
+// Correlation(p, q, lag) for lag = 0 ... count - 1.
+VectorXd Correlations(const VectorXd& p, const VectorXd& q, Index count) {
+  VectorXd c(count);
+  for (Index lag = 0; lag < count; ++lag) {
+    c(lag) = Correlation(p, q, lag);
+  }
+  return c;
+}
+
+// The same Gauss-Newton step from the normal equations, whose blocks are all
+// Toeplitz (correlations of d, u and v): the cofactors' blocks, C(d)^T C(d)
+// of two sizes, share one Cholesky factor (the smaller is the leading block
+// of the larger), and eliminating them leaves a system in the divisor alone.
+// Several times cheaper than the QR elimination, and as good while the
+// condition is moderate: `reliable` says that the pivots of both factors span
+// less than 1e-3 / eps, so that squaring the condition costs the step less
+// than a thousandth. False when a factor fails.
+bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index sizeA,
+                Factors& step, bool& reliable) {
+  const Index kd = f.d.size();
+  const Index top = std::max(f.u.size(), f.v.size());
+  const VectorXd ofD = Correlations(f.d, f.d, top);
+  MatrixXd t(top, top);
+  for (Index i = 0; i < top; ++i) {
+    for (Index j = 0; j < top; ++j) {
+      t(i, j) = ofD(std::abs(i - j));
+    }
+  }
+  const Eigen::LLT<MatrixXd> llt(t);
+  if (llt.info() != Eigen::Success) {
+    return false;
+  }
+  MatrixXd reduced(kd, kd);
+  VectorXd gradient(kd);
+  const VectorXd fa = res.segment(1, sizeA);
+  const VectorXd fb = res.tail(res.size() - 1 - sizeA);
+  const VectorXd ofCofactors = Correlations(f.u, f.u, kd) + Correlations(f.v, f.v, kd);
+  for (Index i = 0; i < kd; ++i) {
+    for (Index j = 0; j < kd; ++j) {
+      reduced(i, j) = r(i) * r(j) + ofCofactors(std::abs(i - j));
+    }
+    gradient(i) = r(i) * res(0) + Correlation(f.u, fa, i) + Correlation(f.v, fb, i);
+  }
+  struct Side {
+    const VectorXd* cofactor;
+    const VectorXd* residual;
+    MatrixXd x;
+    VectorXd y;
+  };
+  Side sides[] = {{&f.u, &fa, {}, {}}, {&f.v, &fb, {}, {}}};
+  for (Side& side : sides) {
+    const Index p = side.cofactor->size();
+    // Correlation(d, cofactor, j - i) for j - i from 1 - kd to p - 1.
+    VectorXd lags(p + kd - 1);
+    for (Index lag = 1 - kd; lag < p; ++lag) {
+      lags(lag + kd - 1) = Correlation(f.d, *side.cofactor, lag);
+    }
+    MatrixXd cross(p, kd);
+    side.y.resize(p);
+    for (Index j = 0; j < p; ++j) {
+      for (Index i = 0; i < kd; ++i) {
+        cross(j, i) = lags(j - i + kd - 1);
+      }
+      side.y(j) = Correlation(f.d, *side.residual, j);
+    }
+    const auto l = llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>();
+    l.solveInPlace(cross);
+    l.solveInPlace(side.y);
+    reduced.noalias() -= cross.transpose() * cross;
+    gradient.noalias() -= cross.transpose() * side.y;
+    side.x = std::move(cross);
+  }
+  const Eigen::LDLT<MatrixXd> ldlt(reduced);
+  step.d = ldlt.solve(gradient);
+  if (!step.d.allFinite()) {
+    return false;
+  }
+  const VectorXd pivots = ldlt.vectorD().cwiseAbs();
+  const VectorXd diagonal = llt.matrixLLT().diagonal().cwiseAbs2();
+  const double limit = 1e-3 / kEps;
+  reliable = pivots.minCoeff() * limit > pivots.maxCoeff() &&
+             diagonal.minCoeff() * limit > diagonal.maxCoeff();
+  for (Side& side : sides) {
+    const Index p = side.cofactor->size();
+    VectorXd c = side.y - side.x * step.d;
+    llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>().transpose().solveInPlace(c);
+    (side.cofactor == &f.u ? step.u : step.v) = std::move(c);
+  }
+  return step.u.allFinite() && step.v.allFinite();
+}
+
+// Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011. It
+// goes on while the residual still falls by a tenth or more a step: near a
+// multiple root the iteration converges linearly, not quadratically, and a
+// few more steps reach what the first ones only approach. Each step is taken
+// from the normal equations when that lowers the residual so much or when
+// they are well enough conditioned to tell as much as QR would, from the QR
+// elimination otherwise.
 Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
   const VectorXd r = f.d / f.d.squaredNorm();
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
-  for (int it = 0; it < 12 && best > 0.0; ++it) {
-    const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
-    const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
-    MatrixXd reduced(1 + 2 * k, kd);
-    reduced << r.transpose(), ea.byDivisor.bottomRows(k), eb.byDivisor.bottomRows(k);
-    VectorXd rhs(1 + 2 * k);
-    rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
-    const VectorXd dd = reduced.householderQr().solve(rhs);
-    Factors next{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
-    const VectorXd nextRes = Residual(next, r, a, b);
-    const double size = nextRes.norm();
+  for (int it = 0; it < 40 && best > 0.0; ++it) {
+    Factors step;
+    Factors next;
+    VectorXd nextRes;
+    double size = std::numeric_limits<double>::infinity();
+    bool reliable = false;
+    if (NormalStep(f, r, res, a.size(), step, reliable)) {
+      next = Factors{f.d - step.d, f.u - step.u, f.v - step.v};
+      nextRes = Residual(next, r, a, b);
+      size = nextRes.norm();
+    }
+    if (!(size <= 0.9 * best) && !reliable) {
+      const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
+      const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
+      MatrixXd reduced(1 + 2 * k, kd);
+      reduced << r.transpose(), ea.byDivisor.bottomRows(k), eb.byDivisor.bottomRows(k);
+      VectorXd rhs(1 + 2 * k);
+      rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
+      const VectorXd dd = reduced.householderQr().solve(rhs);
+      Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
+      VectorXd byQrRes = Residual(byQr, r, a, b);
+      const double byQrSize = byQrRes.norm();
+      if (!(byQrSize >= size)) {
+        next = std::move(byQr);
+        nextRes = std::move(byQrRes);
+        size = byQrSize;
+      }
+    }
     if (!(size < best)) {
       break;
     }
-    const bool slow = size > 0.5 * best;
+    const bool slow = size > 0.9 * best;
     f = std::move(next);
-    res = nextRes;
+    res = std::move(nextRes);
     best = size;
     if (slow) {
       break;
     }
   }
+  f.fit = std::max(res.segment(1, a.size()).norm(), res.tail(b.size()).norm());
   return f;
 }
 
 // The cofactors from S_k's null vector, the divisor from them by least squares.
-Factors Start(const Sylvester& s, Index k, const VectorXd& a, const VectorXd& b) {
+Factors Start(Buffers& w, Index k, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
   const Index columns = Columns(a, b, k);
-  VectorXd x;
-  SmallestSingular(s.r.topLeftCorner(columns, columns), x, 16);
+  bool settled = false;
+  SmallestSingular(w, columns, 12, settled);
   Factors f;
   f.v = VectorXd(n - k + 1);
   f.u = VectorXd(m - k + 1);
   for (Index i = 0; i < columns; ++i) {
-    const Index c = s.columns[static_cast<std::size_t>(i)];
+    const Index c = w.columns[static_cast<std::size_t>(i)];
     if (c >= 0) {
-      f.v(c) = x(i);
+      f.v(c) = w.x(i);
     } else {
-      f.u(-1 - c) = -x(i);
+      f.u(-1 - c) = -w.x(i);
     }
   }
-  MatrixXd c(a.size() + b.size(), k + 1);
-  c << Convolution(f.u, k + 1), Convolution(f.v, k + 1);
-  VectorXd ab(a.size() + b.size());
-  ab << a, b;
-  f.d = c.householderQr().solve(ab);
+  // The normal equations of [C(u); C(v)] d = [a; b]: C(u)^T C(u) holds only
+  // whole shifts of u, so it is the Toeplitz matrix of u's autocorrelation,
+  // and the system costs (k + 1)^3 / 3 instead of a QR decomposition of
+  // m + n + 2 rows. Squaring the condition costs nothing that the refinement
+  // does not take back: this is only its start.
+  VectorXd correlation = VectorXd::Zero(k + 1);
+  for (const VectorXd* c : {&f.u, &f.v}) {
+    for (Index lag = 0; lag <= std::min<Index>(k, c->size() - 1); ++lag) {
+      correlation(lag) += c->head(c->size() - lag).dot(c->tail(c->size() - lag));
+    }
+  }
+  MatrixXd gram(k + 1, k + 1);
+  for (Index i = 0; i <= k; ++i) {
+    for (Index j = 0; j <= k; ++j) {
+      gram(i, j) = correlation(std::abs(i - j));
+    }
+  }
+  VectorXd rhs = VectorXd::Zero(k + 1);
+  for (Index i = 0; i <= k; ++i) {
+    rhs(i) = f.u.dot(a.segment(i, f.u.size())) + f.v.dot(b.segment(i, f.v.size()));
+  }
+  f.d = gram.ldlt().solve(rhs);
   return f;
+}
+
+// The roots of p, whose top coefficient is not zero (companion matrix).
+std::vector<std::complex<double>> Roots(const VectorXd& p) {
+  std::vector<std::complex<double>> roots;
+  if (p.size() < 2 || !p.allFinite() || p(p.size() - 1) == 0.0) {
+    return roots;
+  }
+  Eigen::PolynomialSolver<double, Eigen::Dynamic> solver;
+  solver.compute(p);
+  for (Index i = 0; i < solver.roots().size(); ++i) {
+    roots.push_back(solver.roots()(i));
+  }
+  return roots;
+}
+
+// A start from a divisor alone: its cofactors by least squares.
+Factors WithCofactors(VectorXd d, const VectorXd& a, const VectorXd& b) {
+  const Index k = d.size() - 1;
+  Factors f;
+  f.u = Eigen::HouseholderQR<MatrixXd>(Convolution(d, a.size() - k)).solve(a);
+  f.v = Eigen::HouseholderQR<MatrixXd>(Convolution(d, b.size() - k)).solve(b);
+  f.d = std::move(d);
+  return f;
+}
+
+// Where S_{k+1} is nearly singular too, S_k has two small singular values and
+// its smallest singular vector may mix the two: its cofactors can then share
+// a root that the operands only nearly share, and the divisor lose one that
+// they do share. The divisor refined at degree k + 1, which holds both, less
+// one of its roots (x - the root's real part, by least squares) is then the
+// start, with its cofactors by least squares.
+std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const VectorXd& b) {
+  std::vector<Factors> starts;
+  const Index k = above.d.size() - 2;
+  for (const std::complex<double>& root : Roots(above.d)) {
+    if (root.imag() < 0.0 || !std::isfinite(root.real())) {
+      continue;
+    }
+    VectorXd linear(2);
+    linear << -root.real(), 1.0;
+    starts.push_back(
+        WithCofactors(Convolution(linear, k + 1).householderQr().solve(above.d), a, b));
+  }
+  return starts;
+}
+
+// The other way round: a divisor accepted at degree k below where S_k may
+// still be singular may lack a root that the operands share only within the
+// tolerance, which its cofactors then nearly share. The divisor times
+// (x - r), r midway between the nearest roots of the two cofactors (by
+// relative distance, the three nearest pairs), each with its cofactors by
+// least squares, are the starts at degree k + 1.
+std::vector<Factors> Inflations(const Factors& below, const VectorXd& a, const VectorXd& b) {
+  struct Near {
+    double distance;
+    double root;
+  };
+  std::vector<Near> near;
+  const std::vector<std::complex<double>> ru = Roots(below.u);
+  const std::vector<std::complex<double>> rv = Roots(below.v);
+  for (const std::complex<double>& x : ru) {
+    for (const std::complex<double>& y : rv) {
+      const double size = std::max(std::abs(x), std::abs(y));
+      if (size > 0.0 && x.imag() >= 0.0 && y.imag() >= 0.0) {
+        near.push_back({std::abs(x - y) / size, 0.5 * (x.real() + y.real())});
+      }
+    }
+  }
+  std::sort(near.begin(), near.end(),
+            [](const Near& x, const Near& y) { return x.distance < y.distance; });
+  std::vector<Factors> starts;
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, near.size()); ++i) {
+    VectorXd linear(2);
+    linear << -near[i].root, 1.0;
+    starts.push_back(WithCofactors(Product(below.d, linear), a, b));
+  }
+  return starts;
 }
 
 // d / d[k]; its top is then exactly 1.
@@ -324,6 +676,12 @@ VectorXd ToVector(const Polynom& p) {
   return v;
 }
 
+Polynom ToPolynom(const VectorXd& v) {
+  Polynom p;
+  p.GetCoeffs().assign(v.data(), v.data() + v.size());
+  return p;
+}
+
 NumericalGcdResult One() {
   NumericalGcdResult result{Polynom{}, 0.0};
   result.divisor.GetCoeffs() = {1.0};
@@ -340,17 +698,143 @@ NumericalGcdResult MonicOf(const VectorXd& p) {
   return result;
 }
 
+// Whether the refined divisor may be within the tolerance: its distances
+// from the operands are never more than its fit, and seen at most a few
+// times less; far beyond the tolerance the measure is not worth its cost.
+bool Close(const Factors& f, double tolerance) {
+  return f.fit <= 100.0 * tolerance;
+}
+
+// The divisor d made monic with its backward error, when that is within the
+// tolerance; throws when d is within it but overflows once monic.
+bool Accept(const VectorXd& d, const VectorXd& a, const VectorXd& b, double tolerance,
+            NumericalGcdResult& result) {
+  if (!d.allFinite()) {
+    return false;
+  }
+  if (!MakeMonic(d, result.divisor)) {
+    if (std::max(Distance(a, d), Distance(b, d)) <= tolerance) {
+      throw NumericalGcdError(NumericalGcdError::Reason::Overflow);
+    }
+    return false;
+  }
+  const VectorXd monic = ToVector(result.divisor);
+  result.backwardError = std::max(Distance(a, monic), Distance(b, monic));
+  return result.backwardError <= tolerance;
+}
+
+// A root of a paired with the nearest unpaired root of b, by relative
+// distance; complex roots stand for their conjugate pairs.
+struct MatchedRoot {
+  double distance;
+  std::complex<double> root;  // the pair's midpoint
+};
+
+// Where S_k's near null space has many dimensions (real roots spread over a
+// few units make the operands' coefficients, and so the Sylvester matrices,
+// ill-conditioned), its smallest singular vector is no start at all. The
+// operands' own roots then are: a root that both share within the tolerance
+// is a root of each nearby, even when it is multiple and the noise has split
+// it into a cluster. Greedy pairs, nearest first.
+std::vector<MatchedRoot> MatchedRoots(const VectorXd& a, const VectorXd& b) {
+  std::vector<std::complex<double>> ra = Roots(a);
+  std::vector<std::complex<double>> rb = Roots(b);
+  std::erase_if(ra, [](const std::complex<double>& z) { return z.imag() < 0.0; });
+  std::erase_if(rb, [](const std::complex<double>& z) { return z.imag() < 0.0; });
+  std::vector<MatchedRoot> pairs;
+  std::vector<std::pair<std::size_t, std::size_t>> indices;
+  for (std::size_t i = 0; i < ra.size(); ++i) {
+    for (std::size_t j = 0; j < rb.size(); ++j) {
+      const double size = std::max(std::abs(ra[i]), std::abs(rb[j]));
+      pairs.push_back({size > 0.0 ? std::abs(ra[i] - rb[j]) / size : 0.0, 0.5 * (ra[i] + rb[j])});
+      indices.emplace_back(i, j);
+    }
+  }
+  std::vector<std::size_t> order(pairs.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::sort(order.begin(), order.end(), [&pairs](std::size_t x, std::size_t y) {
+    return pairs[x].distance < pairs[y].distance;
+  });
+  std::vector<bool> usedA(ra.size(), false);
+  std::vector<bool> usedB(rb.size(), false);
+  std::vector<MatchedRoot> matched;
+  for (const std::size_t p : order) {
+    const auto [i, j] = indices[p];
+    if (!usedA[i] && !usedB[j]) {
+      usedA[i] = true;
+      usedB[j] = true;
+      matched.push_back(pairs[p]);
+    }
+  }
+  return matched;
+}
+
+// The divisor of degree k from the nearest pairs (a complex one counts two),
+// with its cofactors by least squares.
+bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const VectorXd& a,
+                      const VectorXd& b, Factors& start) {
+  VectorXd d = VectorXd::Ones(1);
+  Index degree = 0;
+  for (const MatchedRoot& m : matched) {
+    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
+    const Index size = real ? 1 : 2;
+    if (degree + size > k) {
+      continue;
+    }
+    VectorXd factor(size + 1);
+    if (real) {
+      factor << -m.root.real(), 1.0;
+    } else {
+      factor << std::norm(m.root), -2.0 * m.root.real(), 1.0;
+    }
+    d = Product(d, factor);
+    degree += size;
+    if (degree == k) {
+      start = WithCofactors(std::move(d), a, b);
+      return start.d.allFinite();
+    }
+  }
+  return false;
+}
+
+// The accepted divisor f of degree k, raised a degree at a time while S_k may
+// be singular above it and a start from Inflations reaches the tolerance.
+NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index ceiling,
+                          const VectorXd& a, const VectorXd& b, double tolerance) {
+  while (k < ceiling && k <= kDeflatedDegrees) {
+    bool raised = false;
+    for (const Factors& start : Inflations(f, a, b)) {
+      Factors g = Refine(start, a, b);
+      NumericalGcdResult higher{Polynom{}, 0.0};
+      if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
+        f = std::move(g);
+        result = std::move(higher);
+        raised = true;
+        break;
+      }
+    }
+    if (!raised) {
+      break;
+    }
+    ++k;
+  }
+  return result;
+}
+
 }  // namespace
 
 NumericalGcdError::NumericalGcdError(Reason reason)
     : std::domain_error(Message(reason)), Why(reason) {}
 
-NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance) {
+NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance,
+                                NumericalGcdWorkspace& workspace) {
   if (!(tolerance >= 0.0) || !std::isfinite(tolerance)) {
     throw NumericalGcdError(NumericalGcdError::Reason::InvalidTolerance);
   }
-  const VectorXd pa = Trimmed(a);
-  const VectorXd pb = Trimmed(b);
+  const VectorXd pa = Scaled(a);
+  const VectorXd pb = Scaled(b);
   if (!pa.allFinite() || !pb.allFinite()) {
     throw NumericalGcdError(NumericalGcdError::Reason::NonFiniteOperand);
   }
@@ -365,47 +849,76 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   if (pa.size() == 1 || pb.size() == 1) {
     return One();
   }
+  tolerance = std::max(tolerance, kUnitRoundoff);
+
+  // The exact Euclid's divisor first, on the operands scaled by powers of two
+  // (which changes no zero test): where the arithmetic stays exact it is the
+  // divisor the operands share, and it bounds the search from below.
+  NumericalGcdResult exact = One();
+  const VectorXd euclid = ToVector(Gcd(ToPolynom(pa), ToPolynom(pb)));
+  const Index kMax = std::min(pa.size(), pb.size()) - 1;
+  Index kLow = 1;
+  if (euclid.size() > 1 && Accept(euclid, pa, pb, tolerance, exact)) {
+    if (euclid.size() - 1 >= kMax) {
+      return exact;
+    }
+    kLow = euclid.size();
+  } else {
+    exact = One();
+  }
 
   const VectorXd an = Normalised(pa);
   const VectorXd bn = Normalised(pb);
-  const Index kMax = std::min(an.size(), bn.size()) - 1;
+  Buffers& w = workspace.Get();
+  Factorise(w, an, bn);
 
-  // The highest k whose S_k is numerically singular, by bisection: singular
-  // S_k for an exact pair means a common divisor of degree k or more, so the
-  // property holds from 1 up to the divisor's degree.
-  const Sylvester s = Factorise(an, bn);
-  if (!IsNearlySingular(s, Columns(an, bn, 1), tolerance)) {
-    return One();
+  // The highest k whose S_k may be singular, by bisection. Its smallest
+  // singular value can only fall as k falls (S_{k+1}'s columns are among
+  // S_k's) while the threshold rises, so the test holds for every k up to
+  // that one and for none above it.
+  if (!MayBeSingular(w, Columns(an, bn, kLow), tolerance)) {
+    return exact;
   }
-  Index low = 1;
+  Index low = kLow;
   Index high = kMax + 1;
   while (high - low > 1) {
     const Index mid = (low + high) / 2;
-    (IsNearlySingular(s, Columns(an, bn, mid), tolerance) ? low : high) = mid;
+    (MayBeSingular(w, Columns(an, bn, mid), tolerance) ? low : high) = mid;
   }
 
   // From there down, the first degree whose refined divisor is within the
   // tolerance of both operands.
-  for (Index k = low; k >= 1; --k) {
-    if (k != low && !IsNearlySingular(s, Columns(an, bn, k), tolerance)) {
-      continue;
-    }
-    const Factors f = Refine(Start(s, k, an, bn), an, bn);
-    if (!f.d.allFinite()) {
-      continue;
-    }
+  Factors above;
+  std::vector<MatchedRoot> matched;
+  for (Index k = low; k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
-    if (!MakeMonic(f.d, result.divisor)) {
-      if (std::max(Distance(an, f.d), Distance(bn, f.d)) <= tolerance) {
-        throw NumericalGcdError(NumericalGcdError::Reason::Overflow);
+    Factors f = Refine(Start(w, k, an, bn), an, bn);
+    const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
+    if (ok) {
+      return Raised(f, result, k, low, an, bn, tolerance);
+    }
+    if (k <= kDeflatedDegrees) {
+      std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
+      if (matched.empty()) {
+        matched = MatchedRoots(an, bn);
       }
-      continue;
+      Factors fromRoots;
+      if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
+        starts.push_back(std::move(fromRoots));
+      }
+      for (const Factors& start : starts) {
+        Factors g = Refine(start, an, bn);
+        if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
+          return Raised(g, result, k, low, an, bn, tolerance);
+        }
+      }
     }
-    const VectorXd d = ToVector(result.divisor);
-    result.backwardError = std::max(Distance(an, d), Distance(bn, d));
-    if (result.backwardError <= tolerance) {
-      return result;
-    }
+    above = std::move(f);
   }
-  return One();
+  return exact;
+}
+
+NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance) {
+  thread_local NumericalGcdWorkspace workspace;
+  return NumericalGcd(a, b, tolerance, workspace);
 }

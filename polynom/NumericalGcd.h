@@ -4,6 +4,7 @@
 // the standard library and Eigen; knows nothing of the window.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 
 #include "Polynom.h"
@@ -33,10 +34,38 @@ struct NumericalGcdResult {
   double backwardError;
 };
 
+// The memory a calculation keeps from one call to the next: the Sylvester
+// matrix and its factors (about 320 KB at degree 100 and 100) are allocated
+// once for the largest operands seen and reused, not allocated and freed on
+// every call. One workspace serves one call at a time.
+class NumericalGcdWorkspace {
+ public:
+  NumericalGcdWorkspace();
+  ~NumericalGcdWorkspace();
+  NumericalGcdWorkspace(NumericalGcdWorkspace&&) noexcept;
+  NumericalGcdWorkspace& operator=(NumericalGcdWorkspace&&) noexcept;
+
+  struct Buffers;
+  Buffers& Get() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Buffers> buffers_;
+};
+
 // The divisor d of the highest degree k for which some a~, b~ of at most a's
 // and b's degrees, both multiples of one polynomial of degree k, lie within
 // |a - a~| <= tolerance |a| and |b - b~| <= tolerance |b|, refined to the
-// nearest such divisor. Zero top coefficients of an operand are dropped first;
-// a zero operand gives the other one made monic, and a nonzero constant gives
-// [1]. The answer does not depend on the operands' scales.
+// nearest such divisor. A tolerance below the unit round-off 2^-53 (0
+// included) counts as the unit round-off: a divisor that both operands have
+// exactly, in double arithmetic, is found whole (identical operands, exact
+// multiples, exactly shared factors), as the exact Euclid's divisor is tried
+// first at every tolerance. Zero top coefficients of an operand are dropped
+// first; a zero operand gives the other one made monic, and a nonzero constant
+// gives [1]. The answer does not depend on the operands' scales; its backward
+// error is at most max(tolerance, 2^-53), computed with the residual in twice
+// the working precision.
+NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance,
+                                NumericalGcdWorkspace& workspace);
+
+// The same with a workspace of the calling thread's own.
 NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance);

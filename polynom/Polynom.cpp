@@ -27,15 +27,6 @@ void MakeNonEmpty(Polynom& p) {
   }
 }
 
-// Length of a coefficient array once zero top coefficients are dropped; the
-// constant term always stays.
-std::size_t TrimmedLength(const double* c, std::size_t n) {
-  while (n > 1 && c[n - 1] == 0.0) {
-    --n;
-  }
-  return n;
-}
-
 }  // namespace
 
 std::vector<double>& Polynom::GetCoeffs() {
@@ -52,6 +43,14 @@ void Polynom::Trim() {
     return;
   }
   Coeffs.resize(TrimmedLength(Coeffs.data(), Coeffs.size()));
+}
+
+int Polynom::Degree() const {
+  return static_cast<int>(Coeffs.size()) - 1;
+}
+
+bool Polynom::IsZero() const {
+  return std::all_of(Coeffs.begin(), Coeffs.end(), [](double x) { return x == 0.0; });
 }
 
 Polynom Subtract(const Polynom& a, const Polynom& b) {

@@ -4,7 +4,18 @@
 // zero and a NaN is not); nothing is normalised.
 #pragma once
 
+#include <cstddef>
 #include <vector>
+
+// Length of a coefficient array once zero top coefficients are dropped; the
+// constant term always stays (0 only for an empty array). The one trimming
+// rule that Gcd, Euclid's steps and the numerical divisor share.
+inline std::size_t TrimmedLength(const double* c, std::size_t n) {
+  while (n > 1 && c[n - 1] == 0.0) {
+    --n;
+  }
+  return n;
+}
 
 class Polynom {
  public:
@@ -14,6 +25,14 @@ class Polynom {
   // Removes zero top coefficients; the constant term always stays.
   // An empty polynomial becomes [0.0].
   void Trim();
+
+  // The number of stored coefficients less one, untrimmed: [1, 0] has degree
+  // 1, [0] degree 0, and an empty polynomial -1.
+  int Degree() const;
+
+  // Whether every stored coefficient is exactly zero (== 0.0, so -0 too and a
+  // NaN not); an empty polynomial is zero, as every operation reads it as [0].
+  bool IsZero() const;
 
  private:
   std::vector<double> Coeffs;

@@ -1,9 +1,13 @@
 // NumericalGcd: pairs with a known common factor (real, complex and repeated
 // roots, noise, extreme scales, typed decimals) give that factor's degree and
 // a divisor within the tolerance by a least-squares distance computed apart
-// from the library's (BackwardError.h); coprime pairs give [1]; the answer does not
-// depend on the operands' scales; zero and constant operands follow Euclid's
-// rules; what has no finite answer throws.
+// from the library's (BackwardError.h); the harder families (degree 100 under
+// noise, a multiple root, roots over eight orders of magnitude, roots that
+// nearly meet) give at least their factor's degree, never more than the
+// Sylvester singular values allow, with an honest backward error; exactly
+// shared factors come back whole at tolerance 0; coprime pairs give [1]; the
+// answer does not depend on the operands' scales nor on the workspace; zero
+// and constant operands follow Euclid's rules; what has no finite answer throws.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +20,7 @@
 
 #include "BackwardError.h"
 #include "Coefficients.h"
+#include "NumericalFamilies.h"
 #include "NumericalGcd.h"
 #include "ParamNames.h"
 #include "Polynom.h"
@@ -25,19 +30,10 @@ namespace {
 using support::BackwardError;
 using support::Coeffs;
 using support::Make;
+using support::Times;
 
 const double kInf = std::numeric_limits<double>::infinity();
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-Coeffs Times(const Coeffs& p, const Coeffs& q) {
-  Coeffs r(p.size() + q.size() - 1, 0.0);
-  for (std::size_t i = 0; i < p.size(); ++i) {
-    for (std::size_t j = 0; j < q.size(); ++j) {
-      r[i + j] += p[i] * q[j];
-    }
-  }
-  return r;
-}
 
 Coeffs Scaled(Coeffs p, double factor) {
   for (double& x : p) {
@@ -103,7 +99,8 @@ void ExpectSound(const NumericalGcdResult& r, const Coeffs& a, const Coeffs& b, 
     EXPECT_TRUE(std::isfinite(x)) << support::Show(d);
   }
   const double own = BackwardError(a, b, d);
-  EXPECT_LE(own, tolerance);
+  // A tolerance below the unit round-off counts as the unit round-off.
+  EXPECT_LE(own, std::max(tolerance, 0x1p-53) * (1 + 1e-6));
   EXPECT_NEAR(r.backwardError, own, 1e-14 + 1e-6 * own);
 }
 
@@ -177,6 +174,10 @@ std::vector<FactorCase> FactorCases() {
   // (x - 0.1)(x - 0.2) and (x - 0.1)(x - 0.3) as typed: none of the decimals
   // is a double, so the pair shares no exact factor.
   cases.push_back({"TypedDecimals", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 1e-10, {-0.1, 1}, 1e-14});
+  // Each decimal is within the unit round-off of its value, so even at
+  // tolerance 0 (which counts as the unit round-off) the factor is shared.
+  cases.push_back(
+      {"TypedDecimalsAtZeroTolerance", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 0.0, {-0.1, 1}, 1e-14});
   // At a loose enough tolerance the quadratics are one: their midpoint.
   cases.push_back(
       {"NearbyQuadraticsAtALooseTolerance", {1, 0, 1}, {1.001, 0, 1}, 1e-3, {1.0005, 0, 1}, 1e-6});
@@ -185,6 +186,152 @@ std::vector<FactorCase> FactorCases() {
 
 INSTANTIATE_TEST_SUITE_P(Families, KnownFactor, testing::ValuesIn(FactorCases()),
                          support::ByName());
+
+// The unit round-off, which a smaller tolerance counts as.
+constexpr double kUnitRoundoff = 0x1p-53;
+
+// The smallest singular value of S_k for a and b at unit norm, and the most
+// it can be for a pair within `tolerance` of one with a common divisor of
+// degree k (NumericalGcd's ceiling, with a margin for rounding).
+struct Ceiling {
+  double sigma;
+  double bound;
+};
+
+Ceiling SylvesterCeiling(const Coeffs& a, const Coeffs& b, int k, double tolerance) {
+  Eigen::VectorXd an = support::AtUnitScale(a);
+  Eigen::VectorXd bn = support::AtUnitScale(b);
+  an /= an.norm();
+  bn /= bn.norm();
+  const Eigen::Index m = an.size() - 1;
+  const Eigen::Index n = bn.size() - 1;
+  const Eigen::Index columns = m + n - 2 * k + 2;
+  Eigen::MatrixXd s = Eigen::MatrixXd::Zero(m + n - k + 1, columns);
+  for (Eigen::Index j = 0; j <= n - k; ++j) {
+    s.col(j).segment(j, m + 1) = an;
+  }
+  for (Eigen::Index j = 0; j <= m - k; ++j) {
+    s.col(n - k + 1 + j).segment(j, n + 1) = bn;
+  }
+  const Eigen::VectorXd sigma = Eigen::JacobiSVD<Eigen::MatrixXd>(s).singularValues();
+  const double rounding = 8.0 * 0x1p-52 * static_cast<double>(m + n);
+  return {sigma(sigma.size() - 1), (std::max(tolerance, kUnitRoundoff) + rounding) *
+                                       std::sqrt(static_cast<double>(columns)) * (1 + 1e-6)};
+}
+
+// The reported backward error against the one computed in higher precision
+// (long double Householder QR): within a factor 2 either way, or both at the
+// level of the rounding of the operands themselves.
+void ExpectHonest(double reported, double reference) {
+  EXPECT_LE(reported, 2 * reference + 1e-3 * kUnitRoundoff) << reference;
+  EXPECT_LE(reference, 2 * reported + 1e-3 * kUnitRoundoff) << reported;
+}
+
+}  // namespace
+
+namespace support {
+
+void PrintTo(const BuiltPair& c, std::ostream* os) {
+  *os << c.name;
+}
+
+}  // namespace support
+
+namespace {
+
+class Built : public testing::TestWithParam<support::BuiltPair> {};
+
+TEST_P(Built, GetsAtLeastItsFactorsDegreeAndNoMoreThanTheDataAllow) {
+  const support::BuiltPair& c = GetParam();
+  ASSERT_LE(BackwardError(c.a, c.b, c.factor), c.tolerance / 2);
+  const NumericalGcdResult r = NumericalGcd(Make(c.a), Make(c.b), c.tolerance);
+  const int built = static_cast<int>(c.factor.size()) - 1;
+  const int degree = r.divisor.Degree();
+  EXPECT_GE(degree, built);
+  if (c.highest) {
+    EXPECT_EQ(degree, built);
+  }
+  const Coeffs& d = r.divisor.GetCoeffs();
+  EXPECT_EQ(d.back(), 1.0);
+  EXPECT_LE(r.backwardError, c.tolerance);
+  ExpectHonest(r.backwardError, BackwardError(c.a, c.b, d));
+  const Ceiling ceiling = SylvesterCeiling(c.a, c.b, degree, c.tolerance);
+  EXPECT_LE(ceiling.sigma, ceiling.bound) << "degree " << degree;
+}
+
+std::vector<support::BuiltPair> BuiltPairs() {
+  std::vector<support::BuiltPair> pairs = support::Families(20261226u, 2);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    pairs[i].name += std::to_string(i);
+  }
+  return pairs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, Built, testing::ValuesIn(BuiltPairs()), support::ByName());
+
+struct ExactCase {
+  std::string name;
+  Coeffs a;
+  Coeffs b;
+  Coeffs divisor;  // monic
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Exact : public testing::TestWithParam<ExactCase> {};
+
+// A divisor that both operands have exactly lies within every tolerance.
+TEST_P(Exact, ComesBackWholeAtEveryTolerance) {
+  const ExactCase& c = GetParam();
+  for (double tolerance : {0.0, 1e-300, 1e-17, 1e-10}) {
+    const NumericalGcdResult r = NumericalGcd(Make(c.a), Make(c.b), tolerance);
+    ASSERT_EQ(r.divisor.GetCoeffs().size(), c.divisor.size())
+        << tolerance << ": " << support::Show(r.divisor.GetCoeffs());
+    EXPECT_LE(RelativeDifference(r.divisor.GetCoeffs(), c.divisor), 1e-15) << tolerance;
+    EXPECT_LE(r.backwardError, std::max(tolerance, kUnitRoundoff));
+    ExpectHonest(r.backwardError, BackwardError(c.a, c.b, r.divisor.GetCoeffs()));
+  }
+}
+
+std::vector<ExactCase> ExactCases() {
+  std::mt19937_64 rng(29);
+  const Coeffs p = Random(rng, 10);
+  const Coeffs q = Times(Times({-1, 1}, {2, 1}), {5, 0, 1});  // integers
+  return {
+      {"IdenticalOperands", p, p, Monic(p)},
+      {"ExactMultiple", q, Times(q, {-3, 1}), q},
+      {"SharedIntegerFactor", Times(Times({-1, 1}, {-2, 1}), {-3, 1}),
+       Times(Times({-1, 1}, {-2, 1}), {5, 1}), Times({-1, 1}, {-2, 1})},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, Exact, testing::ValuesIn(ExactCases()), support::ByName());
+
+// The buffers a workspace keeps from a larger call change no bit of a smaller
+// one, nor of the next larger one.
+TEST(NumericalGcd, AWorkspaceGivesWhatAFreshCallGives) {
+  std::mt19937_64 rng(31);
+  const Coeffs d = Random(rng, 6);
+  const std::vector<std::pair<Coeffs, Coeffs>> pairs{
+      {WithNoise(Times(d, Random(rng, 60)), 1e-12, rng),
+       WithNoise(Times(d, Random(rng, 50)), 1e-12, rng)},
+      {WithNoise(Times(d, Random(rng, 4)), 1e-12, rng),
+       WithNoise(Times(d, Random(rng, 3)), 1e-12, rng)},
+      {WithNoise(Times(d, Random(rng, 60)), 1e-12, rng),
+       WithNoise(Times(d, Random(rng, 50)), 1e-12, rng)},
+  };
+  NumericalGcdWorkspace workspace;
+  for (const auto& [a, b] : pairs) {
+    const NumericalGcdResult kept = NumericalGcd(Make(a), Make(b), 1e-10, workspace);
+    NumericalGcdWorkspace fresh;
+    const NumericalGcdResult once = NumericalGcd(Make(a), Make(b), 1e-10, fresh);
+    EXPECT_EQ(kept.divisor.GetCoeffs(), once.divisor.GetCoeffs());
+    EXPECT_EQ(kept.backwardError, once.backwardError);
+    EXPECT_EQ(kept.divisor.Degree(), 6);
+  }
+}
 
 struct CoprimeCase {
   std::string name;
@@ -211,7 +358,6 @@ std::vector<CoprimeCase> CoprimeCases() {
   std::vector<CoprimeCase> cases{
       {"DistinctLinears", {-1, 1}, {-2, 1}, 1e-10},
       {"NearbyQuadraticsAtATightTolerance", {1, 0, 1}, {1.001, 0, 1}, 1e-10},
-      {"TypedDecimalsAtZeroTolerance", {0.02, -0.3, 1}, {0.03, -0.4, 1}, 0.0},
       {"RootsCloseButApart", Times({-1, 1}, {3, 1}), Times({-1.0001, 1}, {-5, 1}), 1e-10},
   };
   cases.push_back({"RandomDegree100", Random(rng, 100), Random(rng, 100), 1e-10});

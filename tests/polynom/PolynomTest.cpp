@@ -1,4 +1,5 @@
-// Trim, Subtract and Scale: the elementary operations that division rests on.
+// Trim, Degree, IsZero, Subtract and Scale: the elementary operations that
+// division rests on.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,25 +19,32 @@ struct TrimCase {
   const char* name;
   Coeffs in;
   Coeffs out;
+  int degree;  // of `in`, untrimmed
+  bool zero;
 };
 
 class TrimTest : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimTest, DropsZeroTopCoefficientsButNeverTheConstantTerm) {
   Polynom p = Make(GetParam().in);
+  EXPECT_EQ(p.Degree(), GetParam().degree);
+  EXPECT_EQ(p.IsZero(), GetParam().zero);
   p.Trim();
   EXPECT_EQ(p.GetCoeffs(), GetParam().out);
+  EXPECT_EQ(p.IsZero(), GetParam().zero);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrimTest,
-    testing::Values(TrimCase{"ZeroTopsAboveAnInnerZero", {1, 0, 2, 0, 0}, {1, 0, 2}},
-                    TrimCase{"AllZeros", {0, 0, 0}, {0}}, TrimCase{"Constant", {5}, {5}},
-                    TrimCase{"Zero", {0}, {0}}, TrimCase{"MinusZeroTop", {3, -0.0}, {3}},
-                    TrimCase{"TinyConstant", {1e-300}, {1e-300}},
-                    TrimCase{"TinyBelowAZeroTop", {0, 1e-300, 0}, {0, 1e-300}},
-                    TrimCase{"SubnormalTop", {0, 4.9e-324}, {0, 4.9e-324}},
-                    TrimCase{"Empty", {}, {0}}),
+    testing::Values(TrimCase{"ZeroTopsAboveAnInnerZero", {1, 0, 2, 0, 0}, {1, 0, 2}, 4, false},
+                    TrimCase{"AllZeros", {0, 0, 0}, {0}, 2, true},
+                    TrimCase{"MinusZeros", {-0.0, -0.0}, {0}, 1, true},
+                    TrimCase{"Constant", {5}, {5}, 0, false}, TrimCase{"Zero", {0}, {0}, 0, true},
+                    TrimCase{"MinusZeroTop", {3, -0.0}, {3}, 1, false},
+                    TrimCase{"TinyConstant", {1e-300}, {1e-300}, 0, false},
+                    TrimCase{"TinyBelowAZeroTop", {0, 1e-300, 0}, {0, 1e-300}, 2, false},
+                    TrimCase{"SubnormalTop", {0, 4.9e-324}, {0, 4.9e-324}, 1, false},
+                    TrimCase{"Empty", {}, {0}, -1, true}),
     support::ByName());
 
 TEST(Trim, KeepsANaNTopCoefficient) {
@@ -45,6 +53,7 @@ TEST(Trim, KeepsANaNTopCoefficient) {
   p.Trim();
   ASSERT_EQ(p.GetCoeffs().size(), 2u);
   EXPECT_TRUE(std::isnan(p.GetCoeffs()[1]));
+  EXPECT_FALSE(Make({NAN}).IsZero());
 }
 
 struct BinaryCase {

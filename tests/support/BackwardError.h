@@ -1,7 +1,9 @@
 // The backward error of a numerical common divisor, computed apart from the
-// library's own: by a complete orthogonal decomposition of the multiplication
-// matrix (NumericalGcd uses Householder QR). Header-only, as it needs Eigen and
-// the rest of test_support does not; whoever includes it links Eigen3::Eigen.
+// library's own and in higher precision: long double Householder QR of the
+// multiplication matrix with one step of refinement, its residual in long
+// double (NumericalGcd works in double, its residual compensated). Header-only,
+// as it needs Eigen and the rest of test_support does not; whoever includes it
+// links Eigen3::Eigen.
 #pragma once
 
 #include <Eigen/Dense>
@@ -36,21 +38,25 @@ inline Eigen::VectorXd AtUnitScale(const std::vector<double>& p) {
 // |p - c d| / |p| for the least-squares cofactor c of degree deg p - deg d; 0
 // for p = 0, 1 when d is of a higher degree than p.
 inline double RelativeDistance(const std::vector<double>& p, const std::vector<double>& d) {
-  const Eigen::VectorXd q = AtUnitScale(p);
-  if (q.size() == 1 && q(0) == 0.0) {
+  using Vector = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+  using Matrix = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+  const Vector q = AtUnitScale(p).cast<long double>();
+  if (q.size() == 1 && q(0) == 0.0L) {
     return 0.0;
   }
-  const Eigen::VectorXd e = AtUnitScale(d);
+  const Vector e = AtUnitScale(d).cast<long double>();
   const Eigen::Index columns = q.size() - e.size() + 1;
   if (columns < 1) {
     return 1.0;
   }
-  Eigen::MatrixXd c = Eigen::MatrixXd::Zero(q.size(), columns);
+  Matrix c = Matrix::Zero(q.size(), columns);
   for (Eigen::Index j = 0; j < columns; ++j) {
     c.col(j).segment(j, e.size()) = e;
   }
-  const Eigen::VectorXd cofactor = c.completeOrthogonalDecomposition().solve(q);
-  return (q - c * cofactor).norm() / q.norm();
+  const Eigen::HouseholderQR<Matrix> qr(c);
+  Vector cofactor = qr.solve(q);
+  cofactor += qr.solve(Vector(q - c * cofactor));
+  return static_cast<double>((q - c * cofactor).stableNorm() / q.stableNorm());
 }
 
 // max(|a - u d| / |a|, |b - v d| / |b|) with u, v the least-squares cofactors.
