@@ -9,7 +9,7 @@ namespace {
 
 int TrimmedDegree(Polynom p) {
   p.Trim();
-  return static_cast<int>(p.GetCoeffs().size()) - 1;
+  return p.Degree();
 }
 
 String Largest() {
@@ -81,16 +81,13 @@ void TCalculation::Recompute() {
     return;
   }
   try {
-    numerical_ = NumericalGcd(first_, second_, tolerance_);
+    numerical_ = NumericalGcd(first_, second_, tolerance_, workspace_);
     steps_ = EuclidSteps(first_, second_);
     roots_ = Roots(numerical_->divisor, tolerance_);
     const int degree = TrimmedDegree(numerical_->divisor);
     for (int i = 0; i < 2; ++i) {
-      Polynom operand = i == 0 ? first_ : second_;
-      operand.Trim();
-      cofactors_[i] = operand.GetCoeffs().size() == 1 && operand.GetCoeffs()[0] == 0
-                          ? -1
-                          : TrimmedDegree(operand) - degree;
+      const Polynom& operand = i == 0 ? first_ : second_;
+      cofactors_[i] = operand.IsZero() ? -1 : TrimmedDegree(operand) - degree;
     }
   } catch (const NumericalGcdError& e) {
     unavailable_ = Message(e);

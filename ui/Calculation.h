@@ -100,6 +100,8 @@ class TCalculation : public QObject {
   double tolerance_ = DefaultTolerance;
   Polynom first_;
   Polynom second_;
+  // Kept between calls, so that a recomputation allocates nothing large.
+  NumericalGcdWorkspace workspace_;
   std::optional<NumericalGcdResult> numerical_;
   std::vector<EuclidStep> steps_;
   std::vector<Root> roots_;

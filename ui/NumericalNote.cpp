@@ -11,7 +11,7 @@ namespace {
 // other operand untrimmed.
 int TrimmedDegree(Polynom p) {
   p.Trim();
-  return static_cast<int>(p.GetCoeffs().size()) - 1;
+  return p.Degree();
 }
 
 // `text` as it fits in `lines` lines of `width` pixels, wrapped at words as
