@@ -387,11 +387,11 @@ TEST_F(Heard, TheNoteAndTheDialogsResultAreTold) {
   EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 1, коэффициенты "))
       << Notices()[0].toStdString();
   EXPECT_TRUE(Notices()[0].contains(". Обратная погрешность: ")) << Notices()[0].toStdString();
-  // A tolerance under the backward error leaves only a constant.
+  // A tolerance as wide as both polynomials makes them one.
   heard.clear();
-  dialog->ToleranceEdit->setText("1e-16");
+  dialog->ToleranceEdit->setText("0.1");
   ASSERT_TRUE(QTest::qWaitFor([] { return !Notices().empty(); }));
-  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 0, коэффициент 1."))
+  EXPECT_TRUE(Notices()[0].startsWith("Численный НОД: степень 2, коэффициенты "))
       << Notices()[0].toStdString();
 }
 
@@ -512,8 +512,8 @@ TEST_F(Heard, AToleranceTypedIsToldOnceTypingPauses) {
   Type("abc");
   EXPECT_EQ(Notices(), std::vector<String>{});
   ASSERT_TRUE(paused());
-  EXPECT_EQ(Notices(), std::vector<String>{"Не число: точность не изменена"});
-  EXPECT_EQ(described(), "Не число: точность не изменена");
+  EXPECT_EQ(Notices(), std::vector<String>{"Не число: показан результат для точности 0.1"});
+  EXPECT_EQ(described(), "Не число: показан результат для точности 0.1");
 
   // A tolerance typed back to what was told tells nothing new.
   heard.clear();
@@ -757,9 +757,10 @@ TEST_F(Heard, TheTablesMenuIsToldWithItsItemsAndTheirKeys) {
       items.push_back(item->text(QAccessible::Name) + ' ' + keys.value(2) +
                       (item->state().disabled ? " -" : ""));
     }
-    EXPECT_EQ(items,
-              (std::vector<String>{"Отменить Ctrl+Z", "Повторить Ctrl+Y -", "Копировать Ctrl+C",
-                                   "Вставить Ctrl+V -", "Очистить Del"}));
+    EXPECT_EQ(items, (std::vector<String>{
+                         "Отменить Ctrl+Z", "Повторить Ctrl+Y -", "Копировать Ctrl+C",
+                         "Вставить Ctrl+V -", "Очистить Del", "Копировать формулой Ctrl+Shift+C",
+                         "Ввести формулой… Ctrl+Shift+V", "Открыть… Ctrl+O", "Сохранить… Ctrl+S"}));
     // Down goes through the items that do not apply, and the focus event
     // names each.
     for (const char* name : {"Отменить", "Повторить", "Копировать", "Вставить"}) {

@@ -143,9 +143,12 @@ def run(program, lang):
         walk.step("Down in a table", ["Down"], expect=[r"^Степень 1\.?$", r"^Коэфф\. 0\.?$"],
                   forbid=[r"^\d+\.?$"])
         walk.step("Down to the last row", ["Down"], expect=[r"^Степень 2\.?$", r"^Коэфф\. 0\.?$"])
-        # On the last row Enter keeps the value and stays.
+        # On the last row Enter keeps the value, stays, and says that it holds
+        # the leading coefficient.
         walk.step("Enter after typing the last", ["Return"], text="1",
-                  expect=[r"^Коэфф\. 1\.?$"], forbid=[w["notification"], r"^Степень"])
+                  expect=[r"^Коэфф\. 1\.?$",
+                          r"^%s Это старший коэффициент, степень 2: ниже строк нет\.?$"
+                          % w["notification"]], forbid=[r"^Степень"])
         walk.step("Up", ["Up"], expect=[r"^Степень 1\.?$"])
         said = walk.step("where am I on power 1", ["KP_Enter"],
                          expect=[r"^Коэфф\.\.?$", r"^Степень 1\.?$", r"^%s\.?$" % w["cell"],
@@ -273,9 +276,13 @@ def run(program, lang):
             walk.fail("Space opens the dialog", "expected the dialog read once", said)
         walk.step("Tab to the degree", ["Tab"],
                   expect=[r"^Степень:? ", r"^0 \w+\.?$"], forbid=[dialog])
+        walk.step("Tab to the formula", ["Tab"], expect=[r"^Делитель:? "], forbid=[dialog])
         walk.step("Tab into the divisor", ["Tab"],
                   expect=[r"^Коэффициенты делителя Коэффициенты: Численный НОД\b",
                           w["table"].replace(r"(\d+)", "1", 1),
+                          r"^%s Только для чтения\.?$" % w["notification"]], forbid=[dialog])
+        walk.step("Tab into the roots", ["Tab"],
+                  expect=[r"^Общие корни\b", w["table"].replace(r"(\d+)", "1", 1),
                           r"^%s Только для чтения\.?$" % w["notification"]], forbid=[dialog])
         walk.step("Tab into the steps", ["Tab"],
                   expect=[r"^Шаги точного алгоритма Евклида\b", w["table"].replace(r"(\d+)", "2", 1),
@@ -293,11 +300,11 @@ def run(program, lang):
         if len(told) != 1:
             walk.fail("type a tolerance", "expected one result told, heard %r" % told, said)
         walk.step("select the tolerance", ["ctrl+a"], forbid=[dialog])
-        not_read = r"Не число: точность не изменена"
+        not_read = r"Не число: показан результат для точности 0[.,]1"
         said = walk.step("type a bad tolerance", text="abc",
                          expect=[r"^%s %s\.?$" % (w["notification"], not_read)],
                          forbid=[dialog, r"Численный НОД:"])
-        if len([line for line in said if not_read in line]) != 1:
+        if len([line for line in said if re.search(not_read, line)]) != 1:
             walk.fail("type a bad tolerance", "expected the error told once", said)
         # The error is the field's description.
         walk.step("leave the tolerance", ["shift+Tab"], expect=[r"^Закрыть %s" % w["button"]])
@@ -318,15 +325,15 @@ def run(program, lang):
             spins = [o for o in found if o["kind"] == "spin"]
             tables = [o for o in found if o["kind"] == "table"]
             walk.transcript.append(("states", [json.dumps(o, ensure_ascii=False) for o in found]))
-            # The window's, then the dialog's two (closed, but made).
-            if len(spins) != 3 or len(tables) != 5:
-                walk.fail("states", "expected 3 spin buttons and 5 tables, found %r" % found)
+            # The window's, then the dialog's three (closed, but made).
+            if len(spins) != 3 or len(tables) != 6:
+                walk.fail("states", "expected 3 spin buttons and 6 tables, found %r" % found)
             else:
                 for spin, editable in zip(spins, (True, True, False)):
                     if spin["readOnly"] == editable:
                         walk.fail("states", "spin button %r read-only: %s" %
                                   (spin["name"], spin["readOnly"]))
-                for table, editable in zip(tables, (True, True, False, False, False)):
+                for table, editable in zip(tables, (True, True, False, False, False, False)):
                     if table["readOnly"] == editable:
                         walk.fail("states", "table %r read-only: %s" %
                                   (table["name"], table["readOnly"]))
