@@ -199,25 +199,14 @@ class TCoefficientModel::TStep : public QUndoCommand {
   bool done_ = false;
 };
 
-class TCoefficientModel::TCellEdit : public TStep {
+// A change the user made at once: a typed value ("ввод"), a Delete
+// ("обнуление"), a paste ("вставка"), a formula or a file (the whole
+// polynomial), each named by what it was.
+class TCoefficientModel::TNamedStep : public TStep {
  public:
-  TCellEdit(TCoefficientModel& model, TState before, TState after)
-      : TStep(model, QStringLiteral("ввод"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return OfRun(new TCellEdit(model_, before_, after_)); }
-};
-
-class TCoefficientModel::TClearStep : public TStep {
- public:
-  TClearStep(TCoefficientModel& model, TState before, TState after)
-      : TStep(model, QStringLiteral("обнуление"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return OfRun(new TClearStep(model_, before_, after_)); }
-};
-
-class TCoefficientModel::TPasteStep : public TStep {
- public:
-  TPasteStep(TCoefficientModel& model, TState before, TState after)
-      : TStep(model, QStringLiteral("вставка"), std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return OfRun(new TPasteStep(model_, before_, after_)); }
+  TNamedStep(TCoefficientModel& model, const QString& name, TState before, TState after)
+      : TStep(model, name, std::move(before), std::move(after)) {}
+  TStep* Copy() const override { return OfRun(new TNamedStep(model_, text(), before_, after_)); }
 };
 
 // A change of degree with the coefficients its handler reset. The changes of
@@ -237,14 +226,6 @@ class TCoefficientModel::TDegreeStep : public TStep {
     setObsolete(after_ == before_);
     return true;
   }
-};
-
-// The whole polynomial, from a formula or a file.
-class TCoefficientModel::TWholeStep : public TStep {
- public:
-  TWholeStep(TCoefficientModel& model, const QString& name, TState before, TState after)
-      : TStep(model, name, std::move(before), std::move(after)) {}
-  TStep* Copy() const override { return OfRun(new TWholeStep(model_, text(), before_, after_)); }
 };
 
 TCoefficientModel::TCoefficientModel(TGroupBox* panel, TCSpinEdit* degree, TStringGrid* grid)
@@ -399,14 +380,14 @@ void TCoefficientModel::KeepWithinMemory() {
 void TCoefficientModel::Edit(const QModelIndex& index, const String& text) {
   TState before = State();
   TGridModel::Edit(index, text);
-  Push(new TCellEdit(*this, std::move(before), State()));
+  Push(new TNamedStep(*this, QStringLiteral("ввод"), std::move(before), State()));
 }
 
 TGridModel::TReply TCoefficientModel::Clear(const QModelIndexList& cells) {
   TState before = State();
   for (const QModelIndex& index : cells)
     TGridModel::Edit(index, QStringLiteral("0"));
-  Push(new TClearStep(*this, std::move(before), State()));
+  Push(new TNamedStep(*this, QStringLiteral("обнуление"), std::move(before), State()));
   // One cell is told as it now is, several by their number.
   if (cells.size() == 1)
     return {String(), String(), true};
@@ -462,7 +443,7 @@ TGridModel::TReply TCoefficientModel::Paste(const TPaste& paste) {
     grown_ = 0;
     throw;
   }
-  Push(new TPasteStep(*this, std::move(before), State()));
+  Push(new TNamedStep(*this, QStringLiteral("вставка"), std::move(before), State()));
   if (done.lines == 0)
     return {};
   QStringList notes;
@@ -627,7 +608,7 @@ void TCoefficientModel::SetPolynomial(const std::vector<double>& coefficients, c
         {IntToStr(power), CoefficientText(i < coefficients.size() ? coefficients[i] : 0)});
   }
   Put(after);
-  Push(new TWholeStep(*this, step, std::move(before), std::move(after)));
+  Push(new TNamedStep(*this, step, std::move(before), std::move(after)));
 }
 
 TGridModel::TReply TCoefficientModel::PasteFormula(const String& text) {

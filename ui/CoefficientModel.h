@@ -108,11 +108,8 @@ class TCoefficientModel : public TGridModel {
 
  private:
   class TStep;
-  class TCellEdit;
-  class TClearStep;
-  class TPasteStep;
+  class TNamedStep;
   class TDegreeStep;
-  class TWholeStep;
   // The degree and every cell: what a step puts back.
   struct TState {
     int degree = 0;
