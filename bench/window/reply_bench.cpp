@@ -18,11 +18,13 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -240,7 +242,45 @@ int main(int argc, char** argv) {
     Print("paste of one 10 MB line into table 1 (Ctrl+V)", f,
           QStringLiteral("cell holds %1 characters").arg(String(grid1->Cells(1, 1)).size()));
   }
+  // The longest formula read, made of the terms that cost its expansion the
+  // most: powers of degree 99, each a product of 99 factors.
+  String formula;
+  while (formula.size() + 9 <= 100'000)
+    formula += QStringLiteral("(x+1)^99+");
+  formula += QStringLiteral("1");
+  {
+    QApplication::clipboard()->setText(formula);
+    const Figures f =
+        Measure(runs, resetTable1, [&] { QTest::keyClick(grid1, Qt::Key_V, Qt::ControlModifier); });
+    Print("paste of a formula of 10^5 characters (Ctrl+V)", f,
+          QStringLiteral("degree %1 after").arg(form.SpinDegree1->Value()));
+  }
   QApplication::clipboard()->clear();
+  {
+    // A file of 1 MB: two such formulas, each line as long as a formula
+    // may be, and comments up to the size allowed.
+    QTemporaryDir dir;
+    const String path = dir.filePath("large.txt");
+    QByteArray line = "(x+1)^99";
+    while (line.size() + 9 <= 100'000 - 12)
+      line += "+(x+1)^99";
+    QByteArray bytes = "Полином 1 = " + line + "\nПолином 2 = " + line + "\n";
+    const QByteArray comment = "# " + QByteArray(78, 'x') + "\n";
+    while (bytes.size() + comment.size() <= (1 << 20))
+      bytes += comment;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    file.close();
+    shownLength = 0;
+    const Figures f = Measure(runs, resetTable1, [&] { form.OpenFile(path); });
+    if (shownLength)
+      std::printf("the file did not open: %s\n", box->text().toLocal8Bit().constData());
+    Print("opening a file of 1 MB with two such formulas", f,
+          QStringLiteral("degrees %1 and %2")
+              .arg(form.SpinDegree1->Value())
+              .arg(form.SpinDegree2->Value()));
+  }
 
   {
     // Both tables at degree 100, every coefficient at the length limit.
