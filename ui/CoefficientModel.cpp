@@ -658,7 +658,13 @@ void TCoefficientModel::CopyFormula() {
 
 // The field keeps what was typed while it does not read, and says where.
 void TCoefficientModel::EnterFormula() {
-  String text = Formula();
+  // The table's polynomial to edit, or an empty field when a number in it
+  // is too large to write.
+  String text;
+  try {
+    text = Formula();
+  } catch (const ERangeError&) {
+  }
   String label = "Многочлен от x, например 3(x − 1)^2(x + 2):";
   for (;;) {
     bool ok = false;

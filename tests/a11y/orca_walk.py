@@ -369,6 +369,14 @@ def run(program, lang):
                   expect=[r"^Степень 1\.?$", r"^Коэфф\. 1e999\b",
                           r"^%s Прежний результат оставлен без изменений\.?$" % w["notification"]])
 
+        # A formula typed into its field: the field is heard by its label, and
+        # once it closes the table tells what it read.
+        walk.step("the formula field", ["ctrl+shift+v"],
+                  expect=[r"^Ввести формулой — Полином 1\b", r"^Многочлен от x"])
+        walk.step("select what the field holds", ["ctrl+a"])
+        walk.step("the formula goes in", ["Return"], text="x^2-1",
+                  expect=[r"^%s Формула: степень 2\.?$" % w["notification"]])
+
         output = session.program_output()
         if "Fix my children" in output:
             walk.fail("program output", "Qt warned about the table's children:\n" + output[-2000:])

@@ -11,10 +11,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QLineEdit>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -460,7 +460,7 @@ class Monkey {
           if (!field)
             return;
           static const char* formulas[] = {"x^2 - 1", "(x+1)^3", "3(x-1)^2(x+2)", "x^101", "(x+1",
-                                           "", "2x?"};
+                                           "",        "2x?"};
           field->setTextValue(formulas[Pick(std::size(formulas))]);
           if (Pick(3))
             field->accept();

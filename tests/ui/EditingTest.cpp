@@ -449,11 +449,10 @@ TEST_F(Editing, ContextMenuOfTheInputTablesAndOfTheResult) {
   QMenu* menu = RightClick(grid, 2);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(Commands(menu),
-            (std::vector<QString>{undo + " Ctrl+Z", redo + " Ctrl+Y -", copy + " Ctrl+C",
-                                  paste + " Ctrl+V -", clear + " Del",
-                                  "Копировать &формулой Ctrl+Shift+C",
-                                  "Ввести фор&мулой… Ctrl+Shift+V", "&Открыть… Ctrl+O",
-                                  "Со&хранить… Ctrl+S"}));
+            (std::vector<QString>{
+                undo + " Ctrl+Z", redo + " Ctrl+Y -", copy + " Ctrl+C", paste + " Ctrl+V -",
+                clear + " Del", "Копировать &формулой Ctrl+Shift+C",
+                "Ввести фор&мулой… Ctrl+Shift+V", "&Открыть… Ctrl+O", "Со&хранить… Ctrl+S"}));
   Choose(menu, clear);
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"1", "0"}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
