@@ -671,6 +671,8 @@ void TCoefficientModel::EnterFormula() {
     text = QInputDialog::getText(grid_->window(),
                                  String("Ввести формулой — %1").arg(panel_->Caption()), label,
                                  QLineEdit::Normal, text, &ok);
+    // Without a window manager nobody gives the window the keyboard back.
+    grid_->window()->activateWindow();
     if (!ok)
       return;
     const TReply reply = PasteFormula(text);

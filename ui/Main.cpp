@@ -68,12 +68,15 @@ void TForm1::AddFileCommands() {
   const String filter = "Многочлены polygcd (*.txt);;Все файлы (*)";
   QAction* open = AddCommand(this, "&Открыть…", {QKeySequence::Open}, [this, filter] {
     const String path = QFileDialog::getOpenFileName(this, "Открыть", lastFile_, filter);
+    // Without a window manager nobody gives the window the keyboard back.
+    activateWindow();
     if (!path.isEmpty())
       OpenFile(path);
   });
   QAction* save = AddCommand(this, "Со&хранить…", {QKeySequence::Save}, [this, filter] {
     const String path = QFileDialog::getSaveFileName(
         this, "Сохранить", lastFile_.isEmpty() ? String("многочлены.txt") : lastFile_, filter);
+    activateWindow();
     if (!path.isEmpty())
       SaveFile(path);
   });
