@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <complex>
+#include <utility>
 
 #include "Accessibility.h"
 #include "Beside.h"
@@ -162,6 +164,16 @@ void TNumericalGcdDialog::ShowOnTop() {
 // goes, while it still knows it has the keyboard.
 void TNumericalGcdDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Its layout may have asked for more room than was planned (a text set
+  // since): what would stand off the screen comes back onto it.
+  if (std::exchange(checkPlace_, false) && screen()) {
+    const QRect area = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (!area.contains(frame)) {
+      move(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)),
+           std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+    }
+  }
   pause_.start(isActiveWindow() ? kPauseMs : kActivationMs);
 }
 
@@ -196,6 +208,7 @@ void TNumericalGcdDialog::setVisible(bool visible) {
 
 void TNumericalGcdDialog::Place() {
   placed_ = true;
+  checkPlace_ = true;
   QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
   if (!main || !main->screen())
     return;
