@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
+#include "Formula.h"
 #include "SysUtils.h"
 
 namespace support {
@@ -26,6 +29,22 @@ QStringList PastedCells(QString clip) {
 
 CoefficientColumn AfterPaste(const CoefficientColumn& before, int first, const QString& clip,
                              int maxDegree, int maxLength) {
+  // A text written as a formula fills the whole table, or leaves it as it
+  // was when it does not read.
+  if (clip.size() <= static_cast<qsizetype>(kFormulaMaxLength)) {
+    const QByteArray utf8 = clip.toUtf8();
+    const std::string_view text(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (LooksLikeFormula(text)) {
+      const FormulaReading reading = ReadFormula(text, maxDegree);
+      if (!reading)
+        return before;
+      CoefficientColumn filled;
+      filled.degree = static_cast<int>(reading.coefficients.size()) - 1;
+      for (const double c : reading.coefficients)
+        filled.texts << (c == 0 && std::signbit(c) ? QStringLiteral("-0") : FloatToStr(c));
+      return filled;
+    }
+  }
   const QStringList cells = PastedCells(clip);
   CoefficientColumn after = before;
   const qsizetype last = first + cells.size() - 1;
