@@ -189,3 +189,8 @@ Polynom Gcd(Polynom p1, Polynom p2) {
   result.GetCoeffs().resize(rLength);
   return std::move(result);
 }
+
+int TrimmedDegree(const Polynom& p) {
+  const std::vector<double>& c = p.GetCoeffs();
+  return c.empty() ? 0 : static_cast<int>(TrimmedLength(c.data(), c.size())) - 1;
+}

@@ -17,6 +17,11 @@ inline std::size_t TrimmedLength(const double* c, std::size_t n) {
   return n;
 }
 
+class Polynom;
+// The degree p has once its zero top coefficients go; the constant term
+// always stays, so a zero polynomial has degree 0.
+int TrimmedDegree(const Polynom& p);
+
 class Polynom {
  public:
   std::vector<double>& GetCoeffs();

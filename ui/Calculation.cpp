@@ -7,11 +7,6 @@
 
 namespace {
 
-int TrimmedDegree(Polynom p) {
-  p.Trim();
-  return p.Degree();
-}
-
 String Largest() {
   return FloatToStr(std::numeric_limits<double>::max());
 }

@@ -7,13 +7,6 @@
 
 namespace {
 
-// The degree of p once its zero top coefficients go: a zero divisor gives the
-// other operand untrimmed.
-int TrimmedDegree(Polynom p) {
-  p.Trim();
-  return p.Degree();
-}
-
 // `text` as it fits in `lines` lines of `width` pixels, wrapped at words as
 // the label wraps it, its last line cut with an ellipsis when more is left.
 String Fitted(const String& text, const QFont& font, int width, int lines) {
