@@ -159,10 +159,9 @@ class MenuItemAccessible : public PartAccessible, public QAccessibleActionInterf
   QPointer<QAction> action_;
 };
 
-QAccessibleInterface* MenuItemAccessibility(const QString&, QObject* object) {
-  auto* action = qobject_cast<QAction*>(object);
-  if (!action)
-    return nullptr;
+}  // namespace
+
+QAccessibleInterface* MenuItemInterface(QAction* action) {
   for (QObject* shown : action->associatedObjects()) {
     auto* menu = qobject_cast<QMenu*>(shown);
     if (menu && ToldMenus().count(menu))
@@ -170,8 +169,6 @@ QAccessibleInterface* MenuItemAccessibility(const QString&, QObject* object) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 void TellMenu(QMenu* menu) {
   // The application's style as it is when the menu is made; the widget
@@ -182,13 +179,6 @@ void TellMenu(QMenu* menu) {
   menu->installEventFilter(new MenuTracker(menu));
   ToldMenus().insert(menu);
   QObject::connect(menu, &QObject::destroyed, [menu] { ToldMenus().erase(menu); });
-  InstallFactory(MenuItemAccessibility);
-}
-
-void InstallFactory(QAccessible::InterfaceFactory factory) {
-  static std::set<QAccessible::InterfaceFactory> installed;
-  if (installed.insert(factory).second)
-    QAccessible::installFactory(factory);
 }
 
 void Announce(QWidget* widget, const QString& text) {

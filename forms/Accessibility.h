@@ -9,13 +9,10 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QMenu;
 
 namespace Accessibility {
-
-// Makes a control's description known to Qt; a control calls it as it is
-// made, and only the first call for a factory installs it.
-void InstallFactory(QAccessible::InterfaceFactory factory);
 
 // Tells a screen reader `text` and leaves the focus where it is: a
 // notification beside `widget` shows with the text. Saying the same text
@@ -27,6 +24,10 @@ void Announce(QWidget* widget, const QString& text);
 // and every item in it, those that do not apply at the moment as unavailable:
 // the keys reach them too. Call once per menu.
 void TellMenu(QMenu* menu);
+
+// The description of `action` as an item of a menu that TellMenu knows;
+// none for any other action.
+QAccessibleInterface* MenuItemInterface(QAction* action);
 
 // A text of the layer's that is translated where it is used, not when the
 // program starts, before its translation is installed.

@@ -1,6 +1,5 @@
 #include "Form.h"
 
-#include <QAccessibleWidget>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -13,8 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Accessibility.h"
-#include "LineEditAccessible.h"
+#include "AccessibleControls.h"
 
 namespace {
 
@@ -112,21 +110,8 @@ class DialogOnWayland : public QObject {
 };
 }  // namespace
 
-namespace {
-
-// A form is a window to a screen reader: Qt describes a bare widget as a
-// client area, which a screen reader does not take for a window and so never
-// tells its title.
-QAccessibleInterface* FormAccessibility(const QString&, QObject* object) {
-  auto* form = qobject_cast<TForm*>(object);
-  return form && form->isWindow() ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
-}
-
-}  // namespace
-
 TForm::TForm(QWidget* parent) : QWidget(parent) {
-  Accessibility::InstallFactory(FormAccessibility);
-  Accessibility::InstallFactory(Accessibility::LineEditAccessibility);
+  Accessibility::DescribeControls();
 }
 
 TForm::~TForm() = default;

@@ -21,17 +21,11 @@
 #include <utility>
 
 #include "Accessibility.h"
+#include "AccessibleControls.h"
 #include "ActionKeys.h"
 #include "GridAccessible.h"
 
 namespace {
-
-QAccessibleInterface* GridAccessibility(const QString&, QObject* object) {
-  auto* grid = qobject_cast<TStringGrid*>(object);
-  if (!grid)
-    return nullptr;
-  return GridAccessibleInterface(grid);
-}
 
 bool IsModifierKey(int key) {
   return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
@@ -42,7 +36,7 @@ bool IsModifierKey(int key) {
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TGridModel(this)) {
   PublishEvent("OnGrow", OnGrow);
-  Accessibility::InstallFactory(GridAccessibility);
+  Accessibility::DescribeControls();
   setModel(model_);
   WatchModel();
   verticalHeader()->hide();

@@ -1,8 +1,9 @@
-// A one-line text field as a screen reader reads it: its text, caret,
-// selection and text attributes, for every QLineEdit of the program (a
+// The fields a user types into as a screen reader reads them: their text,
+// caret, selection and text attributes, for every QLineEdit of the program (a
 // dialog's fields, a cell's editor) and for the field of a spin edit.
 #pragma once
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QLineEdit>
@@ -49,8 +50,12 @@ class LineEditText : public QAccessibleTextInterface, public QAccessibleEditable
   QPointer<QLineEdit> edit_;
 };
 
-// The description of a QLineEdit and of every class made from it; install
-// it with InstallFactory.
-QAccessibleInterface* LineEditAccessibility(const QString& className, QObject* object);
+// The description of a QLineEdit and of every class made from it.
+QAccessibleInterface* LineEditInterface(QLineEdit* edit);
+
+// The description of a spin edit: Qt's own, which does not tell that the
+// user cannot change a read-only one, with that added, and its field's text
+// read as every line edit's.
+QAccessibleInterface* SpinEditInterface(QAbstractSpinBox* spin);
 
 }  // namespace Accessibility

@@ -1,10 +1,12 @@
-#include "LineEditAccessible.h"
+#include "FieldAccessible.h"
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
 #include <algorithm>
+
+#include "Accessibility.h"
 
 namespace Accessibility {
 
@@ -168,11 +170,81 @@ class LineEditAccessible : public QAccessibleWidget {
   LineEditText text_;
 };
 
+// Qt's description of a spin edit, which it keeps in its cache by object,
+// wrapped: this interface stands in its place there.
+class SpinAccessible : public QAccessibleInterface {
+ public:
+  SpinAccessible(QAbstractSpinBox* spin, QAccessibleInterface* qt)
+      : spin_(spin), qt_(qt), text_(spin->findChild<QLineEdit*>()) {}
+  ~SpinAccessible() override { QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt_)); }
+
+  bool isValid() const override { return spin_ && qt_->isValid(); }
+  QObject* object() const override { return qt_->object(); }
+  QWindow* window() const override { return qt_->window(); }
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    return qt_->relations(match);
+  }
+  QAccessibleInterface* focusChild() const override { return qt_->focusChild(); }
+  QAccessibleInterface* childAt(int x, int y) const override { return qt_->childAt(x, y); }
+  QAccessibleInterface* parent() const override { return qt_->parent(); }
+  QAccessibleInterface* child(int index) const override { return qt_->child(index); }
+  int childCount() const override { return qt_->childCount(); }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return qt_->indexOfChild(child);
+  }
+  // A screen reader does not say a spin box's read-only state: its
+  // description does.
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Description && spin_ && spin_->isReadOnly() && qt_->text(t).isEmpty())
+      return ReadOnlyDescription;
+    return qt_->text(t);
+  }
+  void setText(QAccessible::Text t, const QString& text) override { qt_->setText(t, text); }
+  QRect rect() const override { return qt_->rect(); }
+  QAccessible::Role role() const override { return qt_->role(); }
+  QAccessible::State state() const override {
+    QAccessible::State s = qt_->state();
+    if (spin_ && spin_->isReadOnly())
+      s.readOnly = true;
+    else
+      s.editable = true;
+    return s;
+  }
+  QColor foregroundColor() const override { return qt_->foregroundColor(); }
+  QColor backgroundColor() const override { return qt_->backgroundColor(); }
+  // The field's text as every line edit's: Qt's spin box answers with a
+  // line edit's interface of its own, past the factories.
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface)
+      return static_cast<QAccessibleTextInterface*>(&text_);
+    if (t == QAccessible::EditableTextInterface)
+      return static_cast<QAccessibleEditableTextInterface*>(&text_);
+    return qt_->interface_cast(t);
+  }
+
+ private:
+  QPointer<QAbstractSpinBox> spin_;
+  QAccessibleInterface* qt_;
+  LineEditText text_;
+};
+
 }  // namespace
 
-QAccessibleInterface* LineEditAccessibility(const QString&, QObject* object) {
-  auto* edit = qobject_cast<QLineEdit*>(object);
-  return edit ? new LineEditAccessible(edit) : nullptr;
+QAccessibleInterface* LineEditInterface(QLineEdit* edit) {
+  return new LineEditAccessible(edit);
+}
+
+QAccessibleInterface* SpinEditInterface(QAbstractSpinBox* spin) {
+  // Qt's own description is asked for here, through the factories again,
+  // which then leave it to Qt.
+  static QObject* asking = nullptr;
+  if (spin == asking)
+    return nullptr;
+  asking = spin;
+  QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(spin);
+  asking = nullptr;
+  return qt ? new SpinAccessible(spin, qt) : nullptr;
 }
 
 }  // namespace Accessibility
