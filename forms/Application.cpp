@@ -261,7 +261,12 @@ void TApplication::ShowException(const Exception& E) {
     std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
     return;
   }
-  const QPointer<QWidget> window = QApplication::activeWindow();
+  // Right after another modal window closes no window may be active yet,
+  // as a window manager (or the window, without one) activates it later:
+  // the box is then the main form's.
+  QPointer<QWidget> window = QApplication::activeWindow();
+  if (!window && mainForm_ && mainForm_->isVisible())
+    window = mainForm_;
   QMessageBox::critical(window, CaptionOfProgram(mainForm_), E.Message());
   // Closed, the box gives the keyboard back to the window it came from, as
   // no one else does without a window manager.

@@ -225,6 +225,12 @@ class OrcaSession:
         ids = r.stdout.split()
         return ids[0] if ids else None
 
+    def program_windows(self):
+        """How many of the program's windows are showing (a popup list too)."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.program.pid)],
+                           env=self.env, capture_output=True, text=True)
+        return len(r.stdout.split())
+
     def program_output(self):
         self.program_log.flush()
         self.program_log.seek(0)

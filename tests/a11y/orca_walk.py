@@ -127,9 +127,12 @@ def run(program, lang):
 
         # Polynomial 1: x^2 - 1.
         # Each change of degree tells which coefficients it set to 0.
-        walk.step("degree up", ["Up", "Up"],
-                  expect=[r"^1$", r"^%s Степень 1; коэффициент при степени 1 — 0\.?$" % w["notification"],
-                          r"^2$", r"^%s Степень 2; коэффициенты при степенях 1–2 — 0\.?$"
+        # One key a step: the second key's value can be spoken before the
+        # first key's notification.
+        walk.step("degree up", ["Up"],
+                  expect=[r"^1$", r"^%s Степень 1; коэффициент при степени 1 — 0\.?$" % w["notification"]])
+        walk.step("degree up again", ["Up"],
+                  expect=[r"^2$", r"^%s Степень 2; коэффициенты при степенях 1–2 — 0\.?$"
                           % w["notification"]])
         walk.step("Tab into a table", ["Tab"],
                   expect=[r"^Коэффициенты: Полином 1\b", w["table"].replace(r"(\d+)", "3", 1),
@@ -376,6 +379,24 @@ def run(program, lang):
         walk.step("select what the field holds", ["ctrl+a"])
         walk.step("the formula goes in", ["Return"], text="x^2-1",
                   expect=[r"^%s Формула: степень 2\.?$" % w["notification"]])
+
+        # A file that does not read, opened through the file dialog: the alert
+        # names the file and the line, and the tables keep what they held.
+        bad = os.path.join(session.home, "tmp", "bad.txt")
+        with open(bad, "w", encoding="utf-8") as f:
+            f.write("Полином 1 = x\nПолином 2 = x?\n")
+        walk.step("the open dialog", ["ctrl+o"], expect=[r"^Открыть %s" % w["dialog"]])
+        walk.step("type the file's path", text=bad)
+        # The file name's completer may have its list open, which takes the
+        # first Return; Escape closes the list alone.
+        if session.program_windows() > 2:
+            walk.step("close the completer's list", ["Escape"])
+        said = walk.step("a file that does not read", ["Return"],
+                         expect=[r"^%s\b" % w["alert"],
+                                 r"^Файл «%s» не открыт\. Строка 2\. " % re.escape(bad)])
+        walk.step("close the file's error box", ["Return"],
+                  expect=[r"^Коэффициенты: Полином 1\b|^Степень \d\.?$"])
+        walk.step("the table is as it was", ["ctrl+Home"], expect=[r"^Коэфф\. -1\.?$"])
 
         output = session.program_output()
         if "Fix my children" in output:
