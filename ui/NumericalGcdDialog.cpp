@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyle>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <complex>
@@ -224,10 +226,40 @@ void TNumericalGcdDialog::Place() {
       clear |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   }
   const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-  const QRect placed = BesideFrame(mainFrame, clear, sizeHint() + extra, minimumSizeHint() + extra,
-                                   main->screen()->availableGeometry());
+  const QRect screen = main->screen()->availableGeometry();
+  QSize size = sizeHint() + extra;
+  QSize least = minimumSizeHint() + extra;
+  if (!screen.contains(QRect(screen.topLeft(), least))) {
+    ScrollContents();
+    // Then as much of the screen as it can use, the input tables or not.
+    size = size.boundedTo(screen.size());
+    least = least.boundedTo(screen.size());
+  }
+  const QRect placed = BesideFrame(mainFrame, clear, size, least, screen);
   resize(placed.size() - extra);
   move(placed.topLeft());
+}
+
+// On a screen too small for all it shows at once (a small one at a large
+// scale), its contents keep their layout and scroll, rather than be cut off
+// or pressed one over the other. Focus moving to a field scrolls to it.
+void TNumericalGcdDialog::ScrollContents() {
+  if (findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+    return;
+  auto* contents = new QWidget;
+  contents->setObjectName("ScrolledContents");
+  contents->setLayout(layout());  // with every widget it lays out
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("ContentsScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(contents);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  // The least size the contents asked for is the scroll area's now.
+  setMinimumSize(0, 0);
+  outer->activate();
 }
 
 void TNumericalGcdDialog::ToleranceEdited(const String& text) {

@@ -51,6 +51,7 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   void ShowRoots();
   // The first time it is shown: beside the window.
   void Place();
+  void ScrollContents();
   // Tells a screen reader the tolerance's error and the result that are new.
   // While the user types the tolerance it waits for a pause or Enter: each
   // key made a result of its own, and "0", on the way to "0.1", an error.

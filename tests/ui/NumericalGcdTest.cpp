@@ -471,16 +471,20 @@ TEST_F(Numerical, TheDialogOpensBesideTheWindowAndKeepsItsLayout) {
   EXPECT_EQ(dialog->font(), form->font());
   const QRect screen = form->screen()->availableGeometry();
   const QRect frame = dialog->frameGeometry();
-  // Qt's offscreen screen at scale 2 holds 400 x 300 pixels, less than the
-  // dialog needs at its smallest: there it cannot but be cut.
-  const bool fits = screen.width() >= dialog->minimumSizeHint().width() + 20 &&
-                    screen.height() >= dialog->minimumSizeHint().height() + 40;
-  if (!fits)
-    GTEST_SKIP() << "a screen smaller than the dialog";
+  // A screen too small for what it shows (Qt's offscreen screen at scale 2
+  // holds 400 x 300 pixels, a 1024 x 768 one at scale 2 512 x 384): its
+  // contents scroll, and the dialog is still wholly on the screen.
+  auto* contents = dialog->findChild<QWidget*>("ScrolledContents");
+  if (contents) {
+    const QSize least = contents->minimumSizeHint() + QSize(20, 40);
+    EXPECT_FALSE(least.width() <= screen.width() && least.height() <= screen.height())
+        << "scrolls on a screen that holds it all";
+  }
   if (!OnWayland()) {
     EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
     const QRect inputs = Global(form->GroupBox1) | Global(form->GroupBox2);
-    if (screen.right() - inputs.right() >= dialog->minimumSizeHint().width() + 10 &&
+    // Scrolling, it takes what the screen has, input tables or not.
+    if (!contents && screen.right() - inputs.right() >= dialog->minimumSizeHint().width() + 10 &&
         screen.height() >= dialog->minimumSizeHint().height() + 40) {
       EXPECT_FALSE(frame.intersects(inputs)) << frame.x() << "," << frame.y();
     }
@@ -509,7 +513,11 @@ TEST_F(Numerical, TheDialogOpensBesideTheWindowAndKeepsItsLayout) {
     }
   }
 
-  // Larger, its tables take the room.
+  // Larger, its tables take the room (once all it shows is in view).
+  if (contents)
+    dialog->resize(dialog->size().expandedTo(contents->size() + QSize(40, 40)));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return !contents || contents->size() == contents->parentWidget()->size(); }));
   const QSize grid = dialog->DivisorGrid->size();
   const QSize steps = dialog->StepsGrid->size();
   dialog->resize(dialog->size() + QSize(120, 160));
