@@ -257,8 +257,10 @@ def run(program, lang):
         # Polynomial 2 becomes x - 1.0001: its common factor with x^2 - 1 is
         # lost to the exact divisor and to the tolerance 1e-10, and found
         # within 0.1.
-        walk.step("back to table 2", ["shift+Tab"] * 3 + ["Up"],
-                  expect=[r"^Коэффициенты: Полином 2\b", r"^Степень 0\.?$"])
+        # Up a step of its own: sent as the table is entered, Orca may take the
+        # row it comes to for the row it entered, and not name it.
+        walk.step("back to table 2", ["shift+Tab"] * 3, expect=[r"^Коэффициенты: Полином 2\b"])
+        walk.step("Up in table 2", ["Up"], expect=[r"^Степень 0\.?$", r"^Коэфф\. -1\.?$"])
         walk.step("move polynomial 2", ["Return"], text="-1.0001",
                   expect=[r"^%s Коэфф\. -1\.0001\.?$" % w["notification"], r"^Степень 1\.?$"])
 
@@ -397,6 +399,15 @@ def run(program, lang):
         walk.step("close the file's error box", ["Return"],
                   expect=[r"^Коэффициенты: Полином 1\b|^Степень \d\.?$"])
         walk.step("the table is as it was", ["ctrl+Home"], expect=[r"^Коэфф\. -1\.?$"])
+
+        # A formula on the clipboard: copied as one from table 1, pasted into
+        # table 2, which tells what it read.
+        walk.step("copy as a formula", ["ctrl+shift+c"],
+                  expect=[r"^%s Скопировано формулой: x\^2 ?- ?1\.?$" % w["notification"]])
+        walk.step("Tab into table 2 once more", ["Tab", "Tab"],
+                  expect=[r"^Коэффициенты: Полином 2\b"])
+        walk.step("paste a formula", ["ctrl+v"],
+                  expect=[r"^%s Формула: степень 2\.?$" % w["notification"]])
 
         output = session.program_output()
         if "Fix my children" in output:
