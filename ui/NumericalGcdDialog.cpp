@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -32,6 +33,7 @@ void ShowMarked(QLabel* label, const String& text) {
   palette.setColor(QPalette::WindowText, TCellDelegate::MarkColor(palette));
   label->setPalette(palette);
   label->setText(text);
+  label->setToolTip(text);
   label->setVisible(!text.isEmpty());
 }
 
@@ -43,13 +45,18 @@ void LookReadOnly(QLineEdit* edit) {
   edit->setPalette(palette);
 }
 
-// A text that comes and goes keeps the room of `lines` lines, shown or
-// not, so that nothing moves; what does not fit is in its tooltip.
-void KeepRoom(QWidget* widget, int lines) {
-  QSizePolicy policy = widget->sizePolicy();
+// A text that changes, or comes and goes, keeps the room of `lines` lines,
+// shown or not, and wraps within the width the dialog has: so nothing moves,
+// and no text widens the dialog past where it was placed. What does not fit
+// is in its tooltip.
+void KeepRoom(QLabel* label, int lines) {
+  label->setWordWrap(true);
+  QSizePolicy policy = label->sizePolicy();
   policy.setRetainSizeWhenHidden(true);
-  widget->setSizePolicy(policy);
-  widget->setFixedHeight(widget->fontMetrics().lineSpacing() * lines);
+  policy.setHorizontalPolicy(QSizePolicy::Ignored);
+  policy.setHeightForWidth(false);
+  label->setSizePolicy(policy);
+  label->setFixedHeight(label->fontMetrics().lineSpacing() * lines);
 }
 
 String BackwardErrorSentence(const String& backward) {
@@ -117,8 +124,9 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
   RootsGrid->setColumnWidth(2, 44);
   LookReadOnly(DegreeEdit);
   LookReadOnly(FormulaEdit);
-  KeepRoom(ToleranceError, 1);
+  KeepRoom(ToleranceError, 2);
   KeepRoom(UnavailableLabel, 4);
+  KeepRoom(CofactorsLabel, 2);
   ToleranceError->hide();
   UnavailableLabel->hide();
   toleranceMark_ = ToleranceEdit->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning),
@@ -168,15 +176,32 @@ void TNumericalGcdDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Its layout may have asked for more room than was planned (a text set
   // since): what would stand off the screen comes back onto it.
-  if (std::exchange(checkPlace_, false) && screen()) {
-    const QRect area = screen()->availableGeometry();
-    const QRect frame = frameGeometry();
-    if (!area.contains(frame)) {
-      move(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)),
-           std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
-    }
-  }
+  if (std::exchange(checkPlace_, false))
+    KeepOnScreen();
   pause_.start(isActiveWindow() ? kPauseMs : kActivationMs);
+}
+
+// Grown by its layout while it shows (a longer text), it stays on the screen
+// where it was wholly on it.
+void TNumericalGcdDialog::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!isVisible() || !screen() || !event->oldSize().isValid())
+    return;
+  const QRect area = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (area.contains(QRect(frame.topLeft(), event->oldSize() + (frame.size() - size()))))
+    KeepOnScreen();
+}
+
+void TNumericalGcdDialog::KeepOnScreen() {
+  if (!screen())
+    return;
+  const QRect area = screen()->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (!area.contains(frame)) {
+    move(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)),
+         std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
+  }
 }
 
 // A screen reader reads a window as it becomes active, and that cuts short
@@ -306,8 +331,10 @@ void TNumericalGcdDialog::ShowRoots() {
     const int d = calculation_->CofactorDegree(operand);
     return d < 0 ? String("— (многочлен равен нулю)") : IntToStr(d);
   };
-  CofactorsLabel->setText(
-      String("Степени частных от деления на делитель: %1 и %2").arg(degree(0), degree(1)));
+  const String cofactors =
+      String("Степени частных от деления на делитель: %1 и %2").arg(degree(0), degree(1));
+  CofactorsLabel->setText(cofactors);
+  CofactorsLabel->setToolTip(cofactors);
 }
 
 void TNumericalGcdDialog::ShowResult() {

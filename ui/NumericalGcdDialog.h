@@ -39,6 +39,7 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -52,6 +53,8 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   // The first time it is shown: beside the window.
   void Place();
   void ScrollContents();
+  // Moves it back wholly onto its screen, if it is not.
+  void KeepOnScreen();
   // Tells a screen reader the tolerance's error and the result that are new.
   // While the user types the tolerance it waits for a pause or Enter: each
   // key made a result of its own, and "0", on the way to "0.1", an error.

@@ -447,11 +447,13 @@ TEST_F(Numerical, TypingOnPastANumberTooLargeWithTheDialogOpenKeepsEveryValue) {
   EXPECT_TRUE(shown.empty());
 }
 
-// The leaf widgets of the dialog that show something, in its coordinates.
+// What the dialog lays out, in its own coordinates; where its contents
+// scroll, what they lay out.
 std::vector<std::pair<QWidget*, QRect>> Shown(QDialog* dialog) {
   std::vector<std::pair<QWidget*, QRect>> shown;
+  QWidget* contents = dialog->findChild<QWidget*>("ScrolledContents");
   for (QWidget* w : dialog->findChildren<QWidget*>()) {
-    if (w->isVisibleTo(dialog) && w->parentWidget() == dialog)
+    if (w->isVisibleTo(dialog) && w->parentWidget() == (contents ? contents : dialog))
       shown.emplace_back(w, QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()));
   }
   return shown;
@@ -481,7 +483,9 @@ TEST_F(Numerical, TheDialogOpensBesideTheWindowAndKeepsItsLayout) {
         << "scrolls on a screen that holds it all";
   }
   if (!OnWayland()) {
-    EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y();
+    EXPECT_TRUE(screen.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on "
+        << screen.width() << "x" << screen.height();
     const QRect inputs = Global(form->GroupBox1) | Global(form->GroupBox2);
     // Scrolling, it takes what the screen has, input tables or not.
     if (!contents && screen.right() - inputs.right() >= dialog->minimumSizeHint().width() + 10 &&
