@@ -32,6 +32,11 @@ constexpr double kUnitRoundoff = kEps / 2;
 // square of the degree; beyond this, the start from S_k's null vector alone.
 constexpr Index kDeflatedDegrees = 16;
 
+// Damped refinement steps go on while the fit is above this part of the
+// tolerance; kNoDamping for none.
+constexpr double kDampAbove = 0.1;
+constexpr double kNoDamping = std::numeric_limits<double>::infinity();
+
 const char* Message(NumericalGcdError::Reason reason) {
   switch (reason) {
     case NumericalGcdError::Reason::NonFiniteOperand:
@@ -346,6 +351,11 @@ VectorXd Residual(const Factors& f, const VectorXd& r, const VectorXd& a, const 
   return res;
 }
 
+// max(|u d - a|, |v d - b|) from the residual.
+double Fit(const VectorXd& res, Index sizeA) {
+  return std::max(res.segment(1, sizeA).norm(), res.tail(res.size() - 1 - sizeA).norm());
+}
+
 // One operand's rows of the Gauss-Newton system with its cofactor's unknowns
 // eliminated: with C(d) = QR, the rows of Q^T [C(u) C(d)] below R hold only
 // the divisor's unknowns, and R then gives the cofactor's step from the
@@ -483,21 +493,25 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // they are well enough conditioned to tell as much as QR would, from the QR
 // elimination otherwise.
 //
-// `damped` adds Levenberg-Marquardt steps where the plain one does not lower
-// the residual by a tenth: where a cofactor nearly shares a root with the
-// divisor (a multiple root among real roots a few units apart), [C(u) C(d)]
-// is nearly singular and the Gauss-Newton step runs far along that direction
-// and raises the residual from every start; a step that keeps the divisor's
-// move short goes on. Each damping costs one small QR decomposition beside
-// the elimination it shares, so only the low degrees, where the starts are
-// worth it, take them.
-Factors Refine(Factors f, const VectorXd& a, const VectorXd& b, bool damped = false) {
+// While the fit is above `dampAbove`, Levenberg-Marquardt steps follow where
+// the plain one does not lower the residual by a tenth: where a cofactor
+// nearly shares a root with the divisor (a multiple root among real roots a
+// few units apart), [C(u) C(d)] is nearly singular and the Gauss-Newton step
+// runs far along that direction and raises the residual from every start; a
+// step that keeps the divisor's move short goes on. Each damping costs one
+// small QR decomposition beside the elimination it shares, so only the low
+// degrees, where the starts are worth it, take them, and only while the fit
+// is still short of the tolerance (a converged refinement would try them all
+// in vain on its last step).
+Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
+               double dampAbove = std::numeric_limits<double>::infinity()) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
   const VectorXd r = f.d / f.d.squaredNorm();
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
   for (int it = 0; it < 40 && best > 0.0; ++it) {
+    const bool damped = Fit(res, a.size()) > dampAbove;
     Factors step;
     Factors next;
     VectorXd nextRes;
@@ -551,7 +565,7 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b, bool damped = fa
       break;
     }
   }
-  f.fit = std::max(res.segment(1, a.size()).norm(), res.tail(b.size()).norm());
+  f.fit = Fit(res, a.size());
   return f;
 }
 
@@ -830,7 +844,7 @@ NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index c
   while (k < ceiling && k <= kDeflatedDegrees) {
     bool raised = false;
     for (const Factors& start : Inflations(f, a, b)) {
-      Factors g = Refine(start, a, b, true);
+      Factors g = Refine(start, a, b, kDampAbove * tolerance);
       NumericalGcdResult higher{Polynom{}, 0.0};
       if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
         f = std::move(g);
@@ -916,7 +930,8 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   std::vector<MatchedRoot> matched;
   for (Index k = low; k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
-    Factors f = Refine(Start(w, k, an, bn), an, bn, k <= kDeflatedDegrees);
+    Factors f = Refine(Start(w, k, an, bn), an, bn,
+                       k <= kDeflatedDegrees ? kDampAbove * tolerance : kNoDamping);
     const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
       return Raised(f, result, k, low, an, bn, tolerance);
@@ -934,7 +949,8 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
         starts.push_back(std::move(fromRoots));
       }
       for (std::size_t i = 0; i < starts.size(); ++i) {
-        Factors g = Refine(starts[i], an, bn, i >= deflations);
+        Factors g =
+            Refine(starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
         if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
           return Raised(g, result, k, low, an, bn, tolerance);
         }
