@@ -32,6 +32,11 @@ constexpr double kUnitRoundoff = kEps / 2;
 // square of the degree; beyond this, the start from S_k's null vector alone.
 constexpr Index kDeflatedDegrees = 16;
 
+// Damped refinement steps go on while the fit is above this part of the
+// tolerance; kNoDamping for none.
+constexpr double kDampAbove = 0.1;
+constexpr double kNoDamping = std::numeric_limits<double>::infinity();
+
 const char* Message(NumericalGcdError::Reason reason) {
   switch (reason) {
     case NumericalGcdError::Reason::NonFiniteOperand:
@@ -346,6 +351,11 @@ VectorXd Residual(const Factors& f, const VectorXd& r, const VectorXd& a, const 
   return res;
 }
 
+// max(|u d - a|, |v d - b|) from the residual.
+double Fit(const VectorXd& res, Index sizeA) {
+  return std::max(res.segment(1, sizeA).norm(), res.tail(res.size() - 1 - sizeA).norm());
+}
+
 // One operand's rows of the Gauss-Newton system with its cofactor's unknowns
 // eliminated: with C(d) = QR, the rows of Q^T [C(u) C(d)] below R hold only
 // the divisor's unknowns, and R then gives the cofactor's step from the
@@ -482,13 +492,26 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // from the normal equations when that lowers the residual so much or when
 // they are well enough conditioned to tell as much as QR would, from the QR
 // elimination otherwise.
-Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
+//
+// While the fit is above `dampAbove`, Levenberg-Marquardt steps follow where
+// the plain one does not lower the residual by a tenth: where a cofactor
+// nearly shares a root with the divisor (a multiple root among real roots a
+// few units apart), [C(u) C(d)] is nearly singular and the Gauss-Newton step
+// runs far along that direction and raises the residual from every start; a
+// step that keeps the divisor's move short goes on. Each damping costs one
+// small QR decomposition beside the elimination it shares, so only the low
+// degrees, where the starts are worth it, take them, and only while the fit
+// is still short of the tolerance (a converged refinement would try them all
+// in vain on its last step).
+Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
+               double dampAbove = std::numeric_limits<double>::infinity()) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
   const VectorXd r = f.d / f.d.squaredNorm();
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
   for (int it = 0; it < 40 && best > 0.0; ++it) {
+    const bool damped = Fit(res, a.size()) > dampAbove;
     Factors step;
     Factors next;
     VectorXd nextRes;
@@ -499,21 +522,36 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
       nextRes = Residual(next, r, a, b);
       size = nextRes.norm();
     }
-    if (!(size <= 0.9 * best) && !reliable) {
+    if (!(size <= 0.9 * best) && (!reliable || damped)) {
       const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
       const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
-      MatrixXd reduced(1 + 2 * k, kd);
-      reduced << r.transpose(), ea.byDivisor.bottomRows(k), eb.byDivisor.bottomRows(k);
-      VectorXd rhs(1 + 2 * k);
-      rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
-      const VectorXd dd = reduced.householderQr().solve(rhs);
-      Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
-      VectorXd byQrRes = Residual(byQr, r, a, b);
-      const double byQrSize = byQrRes.norm();
-      if (!(byQrSize >= size)) {
-        next = std::move(byQr);
-        nextRes = std::move(byQrRes);
-        size = byQrSize;
+      // The step from the reduced system in the divisor alone, its length
+      // weighed by `damping` (0: plain Gauss-Newton); kept if it does better.
+      auto tryStep = [&](double damping) {
+        const Index extra = damping > 0.0 ? kd : 0;
+        MatrixXd reduced(1 + 2 * k + extra, kd);
+        VectorXd rhs(reduced.rows());
+        reduced.topRows(1) = r.transpose();
+        reduced.middleRows(1, k) = ea.byDivisor.bottomRows(k);
+        reduced.middleRows(1 + k, k) = eb.byDivisor.bottomRows(k);
+        rhs << res(0), ea.residual.tail(k), eb.residual.tail(k), VectorXd::Zero(extra);
+        if (extra > 0) {
+          reduced.bottomRows(extra) = damping * MatrixXd::Identity(kd, kd);
+        }
+        const VectorXd dd = reduced.householderQr().solve(rhs);
+        Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
+        VectorXd byQrRes = Residual(byQr, r, a, b);
+        const double byQrSize = byQrRes.norm();
+        if (!(byQrSize >= size)) {
+          next = std::move(byQr);
+          nextRes = std::move(byQrRes);
+          size = byQrSize;
+        }
+      };
+      tryStep(0.0);
+      for (double damping = 1e-6; damped && damping <= 1.0 && !(size <= 0.9 * best);
+           damping *= 10.0) {
+        tryStep(damping);
       }
     }
     if (!(size < best)) {
@@ -527,7 +565,7 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b) {
       break;
     }
   }
-  f.fit = std::max(res.segment(1, a.size()).norm(), res.tail(b.size()).norm());
+  f.fit = Fit(res, a.size());
   return f;
 }
 
@@ -806,7 +844,7 @@ NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index c
   while (k < ceiling && k <= kDeflatedDegrees) {
     bool raised = false;
     for (const Factors& start : Inflations(f, a, b)) {
-      Factors g = Refine(start, a, b);
+      Factors g = Refine(start, a, b, kDampAbove * tolerance);
       NumericalGcdResult higher{Polynom{}, 0.0};
       if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
         f = std::move(g);
@@ -892,13 +930,17 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   std::vector<MatchedRoot> matched;
   for (Index k = low; k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
-    Factors f = Refine(Start(w, k, an, bn), an, bn);
+    Factors f = Refine(Start(w, k, an, bn), an, bn,
+                       k <= kDeflatedDegrees ? kDampAbove * tolerance : kNoDamping);
     const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
       return Raised(f, result, k, low, an, bn, tolerance);
     }
     if (k <= kDeflatedDegrees) {
       std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
+      // The deflations are many and each near a refined divisor already, so
+      // only the start from the operands' roots takes damped steps.
+      const std::size_t deflations = starts.size();
       if (matched.empty()) {
         matched = MatchedRoots(an, bn);
       }
@@ -906,8 +948,9 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
       if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
         starts.push_back(std::move(fromRoots));
       }
-      for (const Factors& start : starts) {
-        Factors g = Refine(start, an, bn);
+      for (std::size_t i = 0; i < starts.size(); ++i) {
+        Factors g =
+            Refine(starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
         if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
           return Raised(g, result, k, low, an, bn, tolerance);
         }

@@ -261,6 +261,13 @@ TEST_P(Built, GetsAtLeastItsFactorsDegreeAndNoMoreThanTheDataAllow) {
 
 std::vector<support::BuiltPair> BuiltPairs() {
   std::vector<support::BuiltPair> pairs = support::Families(20261226u, 2);
+  // A multiple root among real-rooted cofactors, the benchmark's first pairs:
+  // plain Gauss-Newton stalls on every start there, and two of these four
+  // came back 1 and 3 degrees short.
+  std::mt19937_64 bits(20261226u);
+  for (int i = 0; i < 4; ++i) {
+    pairs.push_back(support::MultipleRootRealPair(bits));
+  }
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
