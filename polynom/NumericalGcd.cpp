@@ -2,14 +2,23 @@
 
 #include <Eigen/Dense>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <unsupported/Eigen/Polynomials>
 #include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 // Numerical GCD: Zeng, "The numerical greatest common divisor of univariate polynomials", 2011.
 // Degree from Sylvester singular values: Corless, Gianni, Trager, Watt, ISSAC 1995.
@@ -191,10 +200,21 @@ struct NumericalGcdWorkspace::Buffers {
   std::vector<Index> columns;
   // What the lifting added to each diagonal entry of R.
   VectorXd lift;
-  // Inverse iteration: the current vector, a product, the next vector.
-  VectorXd x, y, z;
+  // Inverse iteration: the current vector, a product, the next vector; one
+  // set for each thread that tries degrees at once, so that threads share
+  // only what they read (R, lift, columns).
+  struct Scratch {
+    VectorXd x, y, z;
+  };
+  std::vector<Scratch> scratch;
+  // At most this many threads for one call; 0 for as many as the process may
+  // run on, up to kDefaultThreads.
+  unsigned threads = 0;
 
   MatrixMap R() { return MatrixMap(storage.data(), size, size); }
+  Eigen::Map<const MatrixXd> R() const {
+    return Eigen::Map<const MatrixXd>(storage.data(), size, size);
+  }
 };
 
 NumericalGcdWorkspace::NumericalGcdWorkspace() : buffers_(std::make_unique<Buffers>()) {}
@@ -202,9 +222,35 @@ NumericalGcdWorkspace::~NumericalGcdWorkspace() = default;
 NumericalGcdWorkspace::NumericalGcdWorkspace(NumericalGcdWorkspace&&) noexcept = default;
 NumericalGcdWorkspace& NumericalGcdWorkspace::operator=(NumericalGcdWorkspace&&) noexcept = default;
 
+void NumericalGcdWorkspace::SetThreads(unsigned count) {
+  buffers_->threads = count;
+}
+
 namespace {
 
 using Buffers = NumericalGcdWorkspace::Buffers;
+using Scratch = Buffers::Scratch;
+
+// Beyond a few, more threads mostly wait: the degrees tried above
+// kDeflatedDegrees are rarely more than a few times this many.
+constexpr unsigned kDefaultThreads = 4;
+
+// The processors this process may run on (its affinity, which
+// hardware_concurrency does not see), at least 1.
+unsigned UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+  }
+#endif
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+unsigned ThreadCount(const Buffers& w) {
+  return w.threads > 0 ? w.threads : std::min(UsableProcessors(), kDefaultThreads);
+}
 
 void Reserve(VectorXd& v, Index size) {
   if (v.size() < size) {
@@ -235,9 +281,14 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
     w.storage.resize(static_cast<std::size_t>(w.size * w.size));
   }
   Reserve(w.lift, w.size);
-  Reserve(w.x, w.size);
-  Reserve(w.y, w.size);
-  Reserve(w.z, w.size);
+  if (w.scratch.size() < ThreadCount(w)) {
+    w.scratch.resize(ThreadCount(w));
+  }
+  for (Scratch& s : w.scratch) {
+    Reserve(s.x, w.size);
+    Reserve(s.y, w.size);
+    Reserve(s.z, w.size);
+  }
   MatrixMap s = w.R();
   s.setZero();
   for (Index i = 0; i < w.size; ++i) {
@@ -268,20 +319,21 @@ Index Columns(const VectorXd& a, const VectorXd& b, Index k) {
 }
 
 // |R_k x| for the leading `columns` of x, R_k as factorised (lifting undone).
-double NormOfR(Buffers& w, Index columns, const VectorXd& x) {
+double NormOfR(const Buffers& w, Scratch& s, Index columns, const VectorXd& x) {
   const auto r = w.R().topLeftCorner(columns, columns);
-  w.y.head(columns).noalias() = r.triangularView<Eigen::Upper>() * x.head(columns);
-  w.y.head(columns) -= w.lift.head(columns).cwiseProduct(x.head(columns));
-  return w.y.head(columns).norm();
+  s.y.head(columns).noalias() = r.triangularView<Eigen::Upper>() * x.head(columns);
+  s.y.head(columns) -= w.lift.head(columns).cwiseProduct(x.head(columns));
+  return s.y.head(columns).norm();
 }
 
 // Inverse iteration on R_k^T R_k, as in Zeng 2011, from a fixed start that no
 // structured null vector is orthogonal to (a small linear congruential
 // sequence); each estimate |R_k x| is an upper bound on the smallest singular
-// value, kept with its vector in w.x. Stops once an iteration lowers it by
+// value, kept with its vector in s.x. Stops once an iteration lowers it by
 // less than one part in a thousand (`settled`), or after `iterations`.
-double SmallestSingular(Buffers& w, Index columns, int iterations, bool& settled) {
-  auto x = w.x.head(columns);
+double SmallestSingular(const Buffers& w, Scratch& s, Index columns, int iterations,
+                        bool& settled) {
+  auto x = s.x.head(columns);
   std::uint32_t state = 12345u;
   for (Index i = 0; i < columns; ++i) {
     state = state * 1664525u + 1013904223u;
@@ -289,10 +341,10 @@ double SmallestSingular(Buffers& w, Index columns, int iterations, bool& settled
   }
   x.normalize();
   const auto r = w.R().topLeftCorner(columns, columns);
-  double sigma = NormOfR(w, columns, w.x);
+  double sigma = NormOfR(w, s, columns, s.x);
   settled = false;
   for (int it = 0; it < iterations && !settled; ++it) {
-    auto z = w.z.head(columns);
+    auto z = s.z.head(columns);
     z = x;
     r.triangularView<Eigen::Upper>().transpose().solveInPlace(z);
     r.triangularView<Eigen::Upper>().solveInPlace(z);
@@ -302,7 +354,7 @@ double SmallestSingular(Buffers& w, Index columns, int iterations, bool& settled
       break;
     }
     z /= size;
-    const double next = NormOfR(w, columns, w.z);
+    const double next = NormOfR(w, s, columns, s.z);
     settled = !(next < sigma * (1.0 - 1e-3));
     if (next < sigma) {
       x = z;
@@ -329,7 +381,7 @@ bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
     return true;
   }
   bool settled = false;
-  return SmallestSingular(w, columns, 40, settled) <= threshold || !settled;
+  return SmallestSingular(w, w.scratch.front(), columns, 40, settled) <= threshold || !settled;
 }
 
 struct Factors {
@@ -503,14 +555,21 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // degrees, where the starts are worth it, take them, and only while the fit
 // is still short of the tolerance (a converged refinement would try them all
 // in vain on its last step).
+//
+// `needed`, when given, is asked before each step; once it says no, the
+// refinement stops where it is, and its result is not to be used.
 Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
-               double dampAbove = std::numeric_limits<double>::infinity()) {
+               double dampAbove = std::numeric_limits<double>::infinity(),
+               const std::function<bool()>& needed = {}) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
   const VectorXd r = f.d / f.d.squaredNorm();
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
   for (int it = 0; it < 40 && best > 0.0; ++it) {
+    if (needed && !needed()) {
+      break;
+    }
     const bool damped = Fit(res, a.size()) > dampAbove;
     Factors step;
     Factors next;
@@ -570,21 +629,21 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
 }
 
 // The cofactors from S_k's null vector, the divisor from them by least squares.
-Factors Start(Buffers& w, Index k, const VectorXd& a, const VectorXd& b) {
+Factors Start(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
   const Index columns = Columns(a, b, k);
   bool settled = false;
-  SmallestSingular(w, columns, 12, settled);
+  SmallestSingular(w, s, columns, 12, settled);
   Factors f;
   f.v = VectorXd(n - k + 1);
   f.u = VectorXd(m - k + 1);
   for (Index i = 0; i < columns; ++i) {
     const Index c = w.columns[static_cast<std::size_t>(i)];
     if (c >= 0) {
-      f.v(c) = w.x(i);
+      f.v(c) = s.x(i);
     } else {
-      f.u(-1 - c) = -w.x(i);
+      f.u(-1 - c) = -s.x(i);
     }
   }
   // The normal equations of [C(u); C(v)] d = [a; b]: C(u)^T C(u) holds only
@@ -861,6 +920,71 @@ NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index c
   return result;
 }
 
+// What the refinement at one degree above kDeflatedDegrees gave: accepted,
+// or the overflow that Accept threw, or neither.
+struct Tried {
+  Factors f;
+  NumericalGcdResult result{Polynom{}, 0.0};
+  bool accepted = false;
+  std::exception_ptr error;
+
+  bool Decided() const { return accepted || error != nullptr; }
+};
+
+// Whatever it throws is kept for the calling thread, which throws it where
+// the plain loop would have. Given up, without a verdict, once `needed` says
+// no (a higher degree was decided meanwhile).
+void Try(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorXd& b,
+         double tolerance, const std::function<bool()>& needed, Tried& out) {
+  try {
+    out.f = Refine(Start(w, s, k, a, b), a, b, kNoDamping, needed);
+    if (!needed()) {
+      return;
+    }
+    out.accepted = Close(out.f, tolerance) && Accept(out.f.d, a, b, tolerance, out.result);
+  } catch (...) {
+    out.error = std::current_exception();
+  }
+}
+
+// The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
+// independent of the others (a start from the shared QR factors, no damping),
+// tried on up to ThreadCount threads at once, each with scratch of its own;
+// tried[i] is degree top - i. Every thread takes the highest
+// degree not yet taken, until none is left or a degree above it was decided,
+// and gives up a degree once one above it is decided (the call would
+// otherwise wait for refinements it does not use). So every degree above the
+// highest decided one is tried in full whatever the timing, and the first
+// decided from the top is the one the plain descending loop stops at.
+void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const VectorXd& b,
+                double tolerance, std::vector<Tried>& tried) {
+  tried.assign(static_cast<std::size_t>(top - bottom + 1), Tried{});
+  std::atomic<Index> next{top};
+  std::atomic<Index> decided{bottom - 1};
+  const Buffers& shared = w;
+  auto work = [&](Scratch& s) {
+    for (Index k = next.fetch_sub(1); k >= bottom && k > decided.load(); k = next.fetch_sub(1)) {
+      Tried& t = tried[static_cast<std::size_t>(top - k)];
+      const auto needed = [&decided, k] { return decided.load() < k; };
+      Try(shared, s, k, a, b, tolerance, needed, t);
+      for (Index seen = decided.load(); t.Decided() && k > seen;) {
+        decided.compare_exchange_weak(seen, k);
+      }
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>(
+      {ThreadCount(w), w.scratch.size(), static_cast<std::size_t>(top - bottom + 1)});
+  std::vector<std::jthread> helpers;
+  for (std::size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(work, std::ref(w.scratch[i]));
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the same degrees, tried more slowly
+    }
+  }
+  work(w.scratch.front());
+}
+
 }  // namespace
 
 NumericalGcdError::NumericalGcdError(Reason reason)
@@ -925,35 +1049,48 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   }
 
   // From there down, the first degree whose refined divisor is within the
-  // tolerance of both operands.
+  // tolerance of both operands: those above kDeflatedDegrees side by side,
+  // then the lower ones each after the one above, whose divisor they deflate
+  // (`above`, the refined divisor of degree k + 1).
   Factors above;
+  const Index undeflated = std::max(kLow, kDeflatedDegrees + 1);
+  if (low >= undeflated) {
+    std::vector<Tried> tried;
+    TryDegrees(w, low, undeflated, an, bn, tolerance, tried);
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+      if (tried[i].error) {
+        std::rethrow_exception(tried[i].error);
+      }
+      if (tried[i].accepted) {
+        return Raised(std::move(tried[i].f), std::move(tried[i].result),
+                      low - static_cast<Index>(i), low, an, bn, tolerance);
+      }
+    }
+    above = std::move(tried.back().f);
+  }
   std::vector<MatchedRoot> matched;
-  for (Index k = low; k >= kLow; --k) {
+  for (Index k = std::min(low, kDeflatedDegrees); k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
-    Factors f = Refine(Start(w, k, an, bn), an, bn,
-                       k <= kDeflatedDegrees ? kDampAbove * tolerance : kNoDamping);
+    Factors f = Refine(Start(w, w.scratch.front(), k, an, bn), an, bn, kDampAbove * tolerance);
     const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
       return Raised(f, result, k, low, an, bn, tolerance);
     }
-    if (k <= kDeflatedDegrees) {
-      std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
-      // The deflations are many and each near a refined divisor already, so
-      // only the start from the operands' roots takes damped steps.
-      const std::size_t deflations = starts.size();
-      if (matched.empty()) {
-        matched = MatchedRoots(an, bn);
-      }
-      Factors fromRoots;
-      if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
-        starts.push_back(std::move(fromRoots));
-      }
-      for (std::size_t i = 0; i < starts.size(); ++i) {
-        Factors g =
-            Refine(starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
-        if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
-          return Raised(g, result, k, low, an, bn, tolerance);
-        }
+    std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
+    // The deflations are many and each near a refined divisor already, so
+    // only the start from the operands' roots takes damped steps.
+    const std::size_t deflations = starts.size();
+    if (matched.empty()) {
+      matched = MatchedRoots(an, bn);
+    }
+    Factors fromRoots;
+    if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
+      starts.push_back(std::move(fromRoots));
+    }
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      Factors g = Refine(starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
+      if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
+        return Raised(g, result, k, low, an, bn, tolerance);
       }
     }
     above = std::move(f);

@@ -37,13 +37,19 @@ struct NumericalGcdResult {
 // The memory a calculation keeps from one call to the next: the Sylvester
 // matrix and its factors (about 320 KB at degree 100 and 100) are allocated
 // once for the largest operands seen and reused, not allocated and freed on
-// every call. One workspace serves one call at a time.
+// every call. One workspace serves one call at a time. A call may try
+// several degrees at once on threads of its own, each with scratch kept
+// here; the answer is the same bit for bit with any number of them.
 class NumericalGcdWorkspace {
  public:
   NumericalGcdWorkspace();
   ~NumericalGcdWorkspace();
   NumericalGcdWorkspace(NumericalGcdWorkspace&&) noexcept;
   NumericalGcdWorkspace& operator=(NumericalGcdWorkspace&&) noexcept;
+
+  // At most `count` threads for one call, the calling one included (1: it
+  // alone); 0, the default, for as many as the process may run on, up to 4.
+  void SetThreads(unsigned count);
 
   struct Buffers;
   Buffers& Get() { return *buffers_; }

@@ -340,6 +340,30 @@ TEST(NumericalGcd, AWorkspaceGivesWhatAFreshCallGives) {
   }
 }
 
+// Degrees tried side by side on threads give the divisor the calling thread
+// alone gives, whatever the number of threads (more than the degrees tried
+// too), on noisy pairs whose answer lies tens of degrees below the ceiling.
+TEST(NumericalGcd, ThreadsChangeNoBit) {
+  std::mt19937_64 bits(20261226u);
+  std::vector<support::BuiltPair> pairs;
+  for (int i = 0; i < 3; ++i) {
+    pairs.push_back(support::NoisyPair(bits, 1e-7));
+    pairs.push_back(support::NoisyPair(bits, 1e-5));
+  }
+  NumericalGcdWorkspace alone;
+  alone.SetThreads(1);
+  for (const support::BuiltPair& c : pairs) {
+    const NumericalGcdResult one = NumericalGcd(Make(c.a), Make(c.b), c.tolerance, alone);
+    for (const unsigned threads : {2u, 4u, 64u}) {
+      NumericalGcdWorkspace many;
+      many.SetThreads(threads);
+      const NumericalGcdResult r = NumericalGcd(Make(c.a), Make(c.b), c.tolerance, many);
+      EXPECT_EQ(r.divisor.GetCoeffs(), one.divisor.GetCoeffs()) << c.name << ", " << threads;
+      EXPECT_EQ(r.backwardError, one.backwardError) << c.name << ", " << threads;
+    }
+  }
+}
+
 struct CoprimeCase {
   std::string name;
   Coeffs a;
