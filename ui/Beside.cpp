@@ -78,3 +78,8 @@ QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, QSize m
   }
   return best;
 }
+
+QPoint OntoScreen(const QRect& frame, const QRect& screen) {
+  return QPoint(Clamp(frame.left(), frame.width(), screen.left(), screen.right()),
+                Clamp(frame.top(), frame.height(), screen.top(), screen.bottom()));
+}

@@ -15,3 +15,8 @@
 // `main` beside it, left-aligned below, as far as the screen allows.
 QRect BesideFrame(const QRect& main, const QRect& keepClear, QSize size, QSize minimum,
                   const QRect& screen);
+
+// Where the frame `frame` goes to stand wholly on `screen`, as near as it can
+// to where it is; where it is larger than the screen, its top left corner is
+// on it.
+QPoint OntoScreen(const QRect& frame, const QRect& screen);

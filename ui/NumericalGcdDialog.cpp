@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <complex>
-#include <utility>
 
 #include "Accessibility.h"
 #include "Beside.h"
@@ -174,10 +173,6 @@ void TNumericalGcdDialog::ShowOnTop() {
 // goes, while it still knows it has the keyboard.
 void TNumericalGcdDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // Its layout may have asked for more room than was planned (a text set
-  // since): what would stand off the screen comes back onto it.
-  if (std::exchange(checkPlace_, false))
-    KeepOnScreen();
   pause_.start(isActiveWindow() ? kPauseMs : kActivationMs);
 }
 
@@ -198,10 +193,8 @@ void TNumericalGcdDialog::KeepOnScreen() {
     return;
   const QRect area = screen()->availableGeometry();
   const QRect frame = frameGeometry();
-  if (!area.contains(frame)) {
-    move(std::max(area.left(), std::min(frame.left(), area.right() - frame.width() + 1)),
-         std::max(area.top(), std::min(frame.top(), area.bottom() - frame.height() + 1)));
-  }
+  if (!area.contains(frame))
+    move(OntoScreen(frame, area));
 }
 
 // A screen reader reads a window as it becomes active, and that cuts short
@@ -219,9 +212,14 @@ void TNumericalGcdDialog::setVisible(bool visible) {
     pause_.stop();
     unspoken_.clear();
   }
-  if (visible && !placed_)
+  const bool placing = visible && !placed_;
+  if (placing)
     Place();
   QDialog::setVisible(visible);
+  // Its layout may have asked for more room than was planned (a text set
+  // since): what would stand off the screen comes back onto it.
+  if (placing)
+    KeepOnScreen();
   // Open, it tells what it shows at once, and then follows the tables as
   // they are, which may have changed while it was closed.
   if (visible) {
@@ -235,7 +233,6 @@ void TNumericalGcdDialog::setVisible(bool visible) {
 
 void TNumericalGcdDialog::Place() {
   placed_ = true;
-  checkPlace_ = true;
   QWidget* main = parentWidget() ? parentWidget()->window() : nullptr;
   if (!main || !main->screen())
     return;
@@ -251,16 +248,16 @@ void TNumericalGcdDialog::Place() {
       clear |= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
   }
   const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-  const QRect screen = main->screen()->availableGeometry();
+  const QRect area = main->screen()->availableGeometry();
   QSize size = sizeHint() + extra;
   QSize least = minimumSizeHint() + extra;
-  if (!screen.contains(QRect(screen.topLeft(), least))) {
+  if (!area.contains(QRect(area.topLeft(), least))) {
     ScrollContents();
     // Then as much of the screen as it can use, the input tables or not.
-    size = size.boundedTo(screen.size());
-    least = least.boundedTo(screen.size());
+    size = size.boundedTo(area.size());
+    least = least.boundedTo(area.size());
   }
-  const QRect placed = BesideFrame(mainFrame, clear, size, least, screen);
+  const QRect placed = BesideFrame(mainFrame, clear, size, least, area);
   resize(placed.size() - extra);
   move(placed.topLeft());
 }

@@ -65,8 +65,6 @@ class TNumericalGcdDialog : public QDialog, public Ui::TNumericalGcdDialog {
   TCalculation* calculation_;
   QList<QPointer<QWidget>> keepClear_;
   bool placed_ = false;
-  // Placed, and to be held on the screen once shown.
-  bool checkPlace_ = false;
   QAction* toleranceMark_ = nullptr;
   // What the field's text reads as; empty while it is a tolerance.
   String toleranceProblem_;
