@@ -31,12 +31,19 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # end of the process, which LeakSanitizer would take for a leak of the input.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp:print_suppressions=0}
 
+# How long one input may take before it counts as a hang. The numerical
+# divisor's worst inputs (degree 100 against 77, coprime, tolerance 1e-10)
+# take 0.3 s in the program's build and some 100 times that under the
+# fuzzing build's sanitizers and coverage: slow, which the benchmark
+# tracks, but no hang.
+timeout=${FUZZ_TIMEOUT:-120}
+
 failed=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/$target"
   cp fuzz/corpus/"$target"/* "$work/$target"/
   echo "== $target: ${seconds} s from $(ls fuzz/corpus/"$target" | wc -l) seeds"
-  if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  if ! "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout="$timeout" -print_final_stats=1 \
     -artifact_prefix="$artifacts/$target-" "$work/$target" 2>"$work/$target.log"; then
     tail -n 60 "$work/$target.log"
     failed+=("$target")
