@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unsupported/Eigen/Polynomials>
@@ -113,6 +114,69 @@ MatrixXd Convolution(const VectorXd& p, Index columns) {
   return c;
 }
 
+// The Householder QR decomposition of C(p) with `columns` columns, which is
+// banded: column j holds p in rows j to j + deg p. So is every reflector (deg
+// p + 1 long) and R (deg p above its diagonal), and skipping the zeros makes
+// the decomposition cost columns (deg p)^2 instead of rows columns^2: at
+// degree 16 in operands of degree 100 a tenth of a dense one. The arithmetic
+// is that of the unblocked dense decomposition less the terms that are exact
+// zeros.
+class ConvolutionQR {
+ public:
+  ConvolutionQR(const VectorXd& p, Index columns)
+      : packed_(Convolution(p, columns)), tau_(columns), band_(p.size() - 1) {
+    for (Index j = 0; j < columns; ++j) {
+      const Index length = Length(j);
+      auto head = packed_.col(j).segment(j, length);
+      double beta = 0.0;
+      VectorXd essential(length - 1);
+      head.makeHouseholder(essential, tau_(j), beta);
+      head(0) = beta;
+      head.tail(length - 1) = essential;
+      const Index right = std::min(band_, columns - 1 - j);
+      if (right > 0) {
+        VectorXd work(right);
+        packed_.block(j, j + 1, length, right)
+            .applyHouseholderOnTheLeft(head.tail(length - 1), tau_(j), work.data());
+      }
+    }
+  }
+
+  Index Rows() const { return packed_.rows(); }
+  Index Cols() const { return packed_.cols(); }
+
+  // x = Q^T x, for x of Rows() rows.
+  template <typename Derived>
+  void ApplyQTranspose(Eigen::MatrixBase<Derived>& x) const {
+    VectorXd work(x.cols());
+    for (Index j = 0; j < Cols(); ++j) {
+      const Index length = Length(j);
+      x.middleRows(j, length).applyHouseholderOnTheLeft(packed_.col(j).segment(j + 1, length - 1),
+                                                        tau_(j), work.data());
+    }
+  }
+
+  // R^-1 y for the first Cols() entries of y.
+  VectorXd SolveR(const VectorXd& y) const {
+    return packed_.topLeftCorner(Cols(), Cols())
+        .triangularView<Eigen::Upper>()
+        .solve(y.head(Cols()));
+  }
+
+  // The least-squares solution of C(p) x = b.
+  VectorXd Solve(VectorXd b) const {
+    ApplyQTranspose(b);
+    return SolveR(b);
+  }
+
+ private:
+  Index Length(Index j) const { return std::min(band_ + 1, Rows() - j); }
+
+  MatrixXd packed_;  // R on and above the diagonal, the reflectors below it
+  VectorXd tau_;
+  Index band_;
+};
+
 VectorXd Product(const VectorXd& p, const VectorXd& q) {
   VectorXd r = VectorXd::Zero(p.size() + q.size() - 1);
   for (Index i = 0; i < p.size(); ++i) {
@@ -175,9 +239,9 @@ double Distance(const VectorXd& p, const VectorXd& d) {
   }
   const VectorXd unitP = PowerOfTwoScaled(p);
   const VectorXd unitD = PowerOfTwoScaled(d);
-  const Eigen::HouseholderQR<MatrixXd> qr(Convolution(unitD, unitP.size() - unitD.size() + 1));
-  VectorXd cofactor = qr.solve(unitP);
-  cofactor += qr.solve(AccurateResidual(unitP, cofactor, unitD));
+  const ConvolutionQR qr(unitD, unitP.size() - unitD.size() + 1);
+  VectorXd cofactor = qr.Solve(unitP);
+  cofactor += qr.Solve(AccurateResidual(unitP, cofactor, unitD));
   return AccurateResidual(unitP, cofactor, unitD).stableNorm() / unitP.norm();
 }
 
@@ -414,29 +478,23 @@ double Fit(const VectorXd& res, Index sizeA) {
 // divisor's. The two cofactors share no row, so this solves the whole system
 // at a fraction of a dense QR decomposition of it.
 struct Eliminated {
-  Eigen::HouseholderQR<MatrixXd> qr;
+  ConvolutionQR qr;    // of C(d)
   MatrixXd byDivisor;  // Q^T C(u)
   VectorXd residual;   // Q^T (u d - p)
 };
 
 Eliminated Eliminate(const VectorXd& d, const VectorXd& u, const VectorXd& residual) {
-  Eliminated e{Eigen::HouseholderQR<MatrixXd>(Convolution(d, u.size())), Convolution(u, d.size()),
-               residual};
-  e.byDivisor.applyOnTheLeft(e.qr.householderQ().adjoint());
-  e.residual.applyOnTheLeft(e.qr.householderQ().adjoint());
+  Eliminated e{ConvolutionQR(d, u.size()), Convolution(u, d.size()), residual};
+  e.qr.ApplyQTranspose(e.byDivisor);
+  e.qr.ApplyQTranspose(e.residual);
   return e;
 }
 
 VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
-  const Index n = e.qr.cols();
-  return e.qr.matrixQR().topLeftCorner(n, n).triangularView<Eigen::Upper>().solve(
-      e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep);
+  const Index n = e.qr.Cols();
+  return e.qr.SolveR(e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep);
 }
 
-// Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011. It
-// goes on while the residual still falls by a tenth or more a step: near a
-// multiple root the iteration converges linearly, not quadratically, and a
-// few more steps reach what the first ones only approach.
 // Sum over t of p_t q_(t + lag): the entry (i, j) of C(p)^T C(q) at
 // lag = i - j, for convolution matrices of the same number of rows, and
 // the entry i of C(p)^T y at lag = i.
@@ -537,6 +595,50 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
   return step.u.allFinite() && step.v.allFinite();
 }
 
+// The least-squares solution of J x = y, or of [J; damping I] x = [y; 0],
+// for the reduced system J of the divisor's step (1 + 2k rows, k + 1
+// columns). Its Gram matrix J^T J costs a fraction of a QR decomposition of J
+// (a sixth at degree 60, a fifth at 85, where each step of a refinement spends
+// most of its time here), and one serves every damping. It is used while its
+// Cholesky pivots span less than 1e-3 / eps, so that squaring J's condition
+// costs the step less than a thousandth; J's QR decomposition otherwise.
+class ReducedSystem {
+ public:
+  ReducedSystem(const MatrixXd& j, const VectorXd& y)
+      : j_(j), y_(y), gram_(MatrixXd::Zero(j.cols(), j.cols())), right_(j.transpose() * y) {
+    gram_.selfadjointView<Eigen::Lower>().rankUpdate(j.transpose());
+  }
+
+  VectorXd Solve(double damping) const {
+    MatrixXd g = gram_;
+    g.diagonal().array() += damping * damping;
+    const Eigen::LLT<MatrixXd, Eigen::Lower> llt(g);
+    if (llt.info() == Eigen::Success) {
+      const VectorXd pivots = llt.matrixLLT().diagonal().cwiseAbs2();
+      if (pivots.minCoeff() * (1e-3 / kEps) > pivots.maxCoeff()) {
+        VectorXd x = llt.solve(right_);
+        if (x.allFinite()) {
+          return x;
+        }
+      }
+    }
+    if (damping == 0.0) {
+      return j_.householderQr().solve(y_);
+    }
+    MatrixXd augmented(j_.rows() + j_.cols(), j_.cols());
+    augmented << j_, damping * MatrixXd::Identity(j_.cols(), j_.cols());
+    VectorXd extended = VectorXd::Zero(augmented.rows());
+    extended.head(y_.size()) = y_;
+    return augmented.householderQr().solve(extended);
+  }
+
+ private:
+  const MatrixXd& j_;
+  const VectorXd& y_;
+  MatrixXd gram_;
+  VectorXd right_;
+};
+
 // Gauss-Newton refinement of (d, u, v) with a normalising row: Zeng 2011. It
 // goes on while the residual still falls by a tenth or more a step: near a
 // multiple root the iteration converges linearly, not quadratically, and a
@@ -584,20 +686,19 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
     if (!(size <= 0.9 * best) && (!reliable || damped)) {
       const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
       const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
-      // The step from the reduced system in the divisor alone, its length
-      // weighed by `damping` (0: plain Gauss-Newton); kept if it does better.
+      // The reduced system in the divisor alone: the normalising row and each
+      // operand's rows below its cofactor's.
+      MatrixXd reduced(1 + 2 * k, kd);
+      VectorXd rhs(reduced.rows());
+      reduced.topRows(1) = r.transpose();
+      reduced.middleRows(1, k) = ea.byDivisor.bottomRows(k);
+      reduced.middleRows(1 + k, k) = eb.byDivisor.bottomRows(k);
+      rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
+      const ReducedSystem system(reduced, rhs);
+      // The step from it, its length weighed by `damping` (0: plain
+      // Gauss-Newton); kept if it does better.
       auto tryStep = [&](double damping) {
-        const Index extra = damping > 0.0 ? kd : 0;
-        MatrixXd reduced(1 + 2 * k + extra, kd);
-        VectorXd rhs(reduced.rows());
-        reduced.topRows(1) = r.transpose();
-        reduced.middleRows(1, k) = ea.byDivisor.bottomRows(k);
-        reduced.middleRows(1 + k, k) = eb.byDivisor.bottomRows(k);
-        rhs << res(0), ea.residual.tail(k), eb.residual.tail(k), VectorXd::Zero(extra);
-        if (extra > 0) {
-          reduced.bottomRows(extra) = damping * MatrixXd::Identity(kd, kd);
-        }
-        const VectorXd dd = reduced.householderQr().solve(rhs);
+        const VectorXd dd = system.Solve(damping);
         Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
         VectorXd byQrRes = Residual(byQr, r, a, b);
         const double byQrSize = byQrRes.norm();
@@ -689,8 +790,8 @@ std::vector<std::complex<double>> Roots(const VectorXd& p) {
 Factors WithCofactors(VectorXd d, const VectorXd& a, const VectorXd& b) {
   const Index k = d.size() - 1;
   Factors f;
-  f.u = Eigen::HouseholderQR<MatrixXd>(Convolution(d, a.size() - k)).solve(a);
-  f.v = Eigen::HouseholderQR<MatrixXd>(Convolution(d, b.size() - k)).solve(b);
+  f.u = ConvolutionQR(d, a.size() - k).Solve(a);
+  f.v = ConvolutionQR(d, b.size() - k).Solve(b);
   f.d = std::move(d);
   return f;
 }
@@ -710,8 +811,7 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
     }
     VectorXd linear(2);
     linear << -root.real(), 1.0;
-    starts.push_back(
-        WithCofactors(Convolution(linear, k + 1).householderQr().solve(above.d), a, b));
+    starts.push_back(WithCofactors(ConvolutionQR(linear, k + 1).Solve(above.d), a, b));
   }
   return starts;
 }
@@ -1068,7 +1168,10 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     }
     above = std::move(tried.back().f);
   }
-  std::vector<MatchedRoot> matched;
+  // The operands' roots once: a companion matrix of degree 100 costs about as
+  // much as a refinement, and where they have none to give (an operand whose
+  // top coefficient is lost beside the others) asking again finds none again.
+  std::optional<std::vector<MatchedRoot>> matched;
   for (Index k = std::min(low, kDeflatedDegrees); k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
     Factors f = Refine(Start(w, w.scratch.front(), k, an, bn), an, bn, kDampAbove * tolerance);
@@ -1080,11 +1183,11 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     // The deflations are many and each near a refined divisor already, so
     // only the start from the operands' roots takes damped steps.
     const std::size_t deflations = starts.size();
-    if (matched.empty()) {
+    if (!matched) {
       matched = MatchedRoots(an, bn);
     }
     Factors fromRoots;
-    if (FromMatchedRoots(matched, k, an, bn, fromRoots)) {
+    if (FromMatchedRoots(*matched, k, an, bn, fromRoots)) {
       starts.push_back(std::move(fromRoots));
     }
     for (std::size_t i = 0; i < starts.size(); ++i) {
