@@ -120,58 +120,55 @@ MatrixXd Convolution(const VectorXd& p, Index columns) {
 // the decomposition cost columns (deg p)^2 instead of rows columns^2: at
 // degree 16 in operands of degree 100 a tenth of a dense one. The arithmetic
 // is that of the unblocked dense decomposition less the terms that are exact
-// zeros.
+// zeros. Its leading part is the decomposition of C(p) with fewer columns
+// (the reflectors of the first columns fit in the fewer rows), so the
+// methods take the number of columns to use, all by default.
 class ConvolutionQR {
  public:
   ConvolutionQR(const VectorXd& p, Index columns)
       : packed_(Convolution(p, columns)), tau_(columns), band_(p.size() - 1) {
+    VectorXd essential(band_);
     for (Index j = 0; j < columns; ++j) {
-      const Index length = Length(j);
-      auto head = packed_.col(j).segment(j, length);
+      auto head = packed_.col(j).segment(j, band_ + 1);
       double beta = 0.0;
-      VectorXd essential(length - 1);
       head.makeHouseholder(essential, tau_(j), beta);
       head(0) = beta;
-      head.tail(length - 1) = essential;
+      head.tail(band_) = essential;
       const Index right = std::min(band_, columns - 1 - j);
       if (right > 0) {
         VectorXd work(right);
-        packed_.block(j, j + 1, length, right)
-            .applyHouseholderOnTheLeft(head.tail(length - 1), tau_(j), work.data());
+        packed_.block(j, j + 1, band_ + 1, right)
+            .applyHouseholderOnTheLeft(head.tail(band_), tau_(j), work.data());
       }
     }
   }
 
-  Index Rows() const { return packed_.rows(); }
   Index Cols() const { return packed_.cols(); }
 
-  // x = Q^T x, for x of Rows() rows.
+  // x = Q^T x, for x of columns + deg p rows.
   template <typename Derived>
-  void ApplyQTranspose(Eigen::MatrixBase<Derived>& x) const {
+  void ApplyQTranspose(Eigen::MatrixBase<Derived>& x, Index columns) const {
     VectorXd work(x.cols());
-    for (Index j = 0; j < Cols(); ++j) {
-      const Index length = Length(j);
-      x.middleRows(j, length).applyHouseholderOnTheLeft(packed_.col(j).segment(j + 1, length - 1),
-                                                        tau_(j), work.data());
+    for (Index j = 0; j < columns; ++j) {
+      x.middleRows(j, band_ + 1)
+          .applyHouseholderOnTheLeft(packed_.col(j).segment(j + 1, band_), tau_(j), work.data());
     }
   }
 
-  // R^-1 y for the first Cols() entries of y.
-  VectorXd SolveR(const VectorXd& y) const {
-    return packed_.topLeftCorner(Cols(), Cols())
+  // R^-1 y for the first `columns` entries of y.
+  VectorXd SolveR(const VectorXd& y, Index columns) const {
+    return packed_.topLeftCorner(columns, columns)
         .triangularView<Eigen::Upper>()
-        .solve(y.head(Cols()));
+        .solve(y.head(columns));
   }
 
   // The least-squares solution of C(p) x = b.
   VectorXd Solve(VectorXd b) const {
-    ApplyQTranspose(b);
-    return SolveR(b);
+    ApplyQTranspose(b, Cols());
+    return SolveR(b, Cols());
   }
 
  private:
-  Index Length(Index j) const { return std::min(band_ + 1, Rows() - j); }
-
   MatrixXd packed_;  // R on and above the diagonal, the reflectors below it
   VectorXd tau_;
   Index band_;
@@ -478,21 +475,23 @@ double Fit(const VectorXd& res, Index sizeA) {
 // divisor's. The two cofactors share no row, so this solves the whole system
 // at a fraction of a dense QR decomposition of it.
 struct Eliminated {
-  ConvolutionQR qr;    // of C(d)
-  MatrixXd byDivisor;  // Q^T C(u)
-  VectorXd residual;   // Q^T (u d - p)
+  const ConvolutionQR& qr;  // of C(d), shared by both operands
+  Index columns;            // the cofactor's coefficients: qr's leading part
+  MatrixXd byDivisor;       // Q^T C(u)
+  VectorXd residual;        // Q^T (u d - p)
 };
 
-Eliminated Eliminate(const VectorXd& d, const VectorXd& u, const VectorXd& residual) {
-  Eliminated e{ConvolutionQR(d, u.size()), Convolution(u, d.size()), residual};
-  e.qr.ApplyQTranspose(e.byDivisor);
-  e.qr.ApplyQTranspose(e.residual);
+Eliminated Eliminate(const ConvolutionQR& qr, const VectorXd& d, const VectorXd& u,
+                     const VectorXd& residual) {
+  Eliminated e{qr, u.size(), Convolution(u, d.size()), residual};
+  qr.ApplyQTranspose(e.byDivisor, e.columns);
+  qr.ApplyQTranspose(e.residual, e.columns);
   return e;
 }
 
 VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
-  const Index n = e.qr.Cols();
-  return e.qr.SolveR(e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep);
+  const Index n = e.columns;
+  return e.qr.SolveR(e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep, n);
 }
 
 // Sum over t of p_t q_(t + lag): the entry (i, j) of C(p)^T C(q) at
@@ -684,8 +683,9 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
       size = nextRes.norm();
     }
     if (!(size <= 0.9 * best) && (!reliable || damped)) {
-      const Eliminated ea = Eliminate(f.d, f.u, res.segment(1, a.size()));
-      const Eliminated eb = Eliminate(f.d, f.v, res.tail(b.size()));
+      const ConvolutionQR byD(f.d, std::max(f.u.size(), f.v.size()));
+      const Eliminated ea = Eliminate(byD, f.d, f.u, res.segment(1, a.size()));
+      const Eliminated eb = Eliminate(byD, f.d, f.v, res.tail(b.size()));
       // The reduced system in the divisor alone: the normalising row and each
       // operand's rows below its cofactor's.
       MatrixXd reduced(1 + 2 * k, kd);
@@ -1049,8 +1049,8 @@ void Try(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorX
 
 // The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
 // independent of the others (a start from the shared QR factors, no damping),
-// tried on up to ThreadCount threads at once, each with scratch of its own;
-// tried[i] is degree top - i. Every thread takes the highest
+// tried on up to ThreadCount threads at once (the top one first, alone), each
+// with scratch of its own; tried[i] is degree top - i. Every thread takes the highest
 // degree not yet taken, until none is left or a degree above it was decided,
 // and gives up a degree once one above it is decided (the call would
 // otherwise wait for refinements it does not use). So every degree above the
@@ -1062,8 +1062,9 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
   std::atomic<Index> next{top};
   std::atomic<Index> decided{bottom - 1};
   const Buffers& shared = w;
-  auto work = [&](Scratch& s) {
-    for (Index k = next.fetch_sub(1); k >= bottom && k > decided.load(); k = next.fetch_sub(1)) {
+  auto work = [&](Scratch& s, Index count) {
+    for (Index k = next.fetch_sub(1); k >= bottom && k > decided.load() && count-- > 0;
+         k = next.fetch_sub(1)) {
       Tried& t = tried[static_cast<std::size_t>(top - k)];
       const auto needed = [&decided, k] { return decided.load() < k; };
       Try(shared, s, k, a, b, tolerance, needed, t);
@@ -1072,17 +1073,25 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
       }
     }
   };
+  // The ceiling first, alone: where the gap in the singular values is clear
+  // it is the answer, and threads would only cost their start and the wait
+  // for the degrees below it that they had begun.
+  constexpr Index kAll = std::numeric_limits<Index>::max();
+  work(w.scratch.front(), 1);
+  if (decided.load() == top || top == bottom) {
+    return;
+  }
   const std::size_t threads = std::min<std::size_t>(
-      {ThreadCount(w), w.scratch.size(), static_cast<std::size_t>(top - bottom + 1)});
+      {ThreadCount(w), w.scratch.size(), static_cast<std::size_t>(top - bottom)});
   std::vector<std::jthread> helpers;
   for (std::size_t i = 1; i < threads; ++i) {
     try {
-      helpers.emplace_back(work, std::ref(w.scratch[i]));
+      helpers.emplace_back(work, std::ref(w.scratch[i]), kAll);
     } catch (const std::system_error&) {
       break;  // fewer threads: the same degrees, tried more slowly
     }
   }
-  work(w.scratch.front());
+  work(w.scratch.front(), kAll);
 }
 
 }  // namespace
