@@ -1062,9 +1062,13 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
   std::atomic<Index> next{top};
   std::atomic<Index> decided{bottom - 1};
   const Buffers& shared = w;
+  // At most `count` degrees; none taken that is not tried.
   auto work = [&](Scratch& s, Index count) {
-    for (Index k = next.fetch_sub(1); k >= bottom && k > decided.load() && count-- > 0;
-         k = next.fetch_sub(1)) {
+    for (Index taken = 0; taken < count; ++taken) {
+      const Index k = next.fetch_sub(1);
+      if (k < bottom || k <= decided.load()) {
+        break;
+      }
       Tried& t = tried[static_cast<std::size_t>(top - k)];
       const auto needed = [&decided, k] { return decided.load() < k; };
       Try(shared, s, k, a, b, tolerance, needed, t);

@@ -268,6 +268,16 @@ std::vector<support::BuiltPair> BuiltPairs() {
   for (int i = 0; i < 4; ++i) {
     pairs.push_back(support::MultipleRootRealPair(bits));
   }
+  // Two of the benchmark's pairs at noise 1e-6 whose answer lies just below
+  // the degrees tried side by side: both came back a degree short when the
+  // degree after the first one tried alone was taken and never tried.
+  std::mt19937_64 noisy(20261226u);
+  for (int i = 0; i <= 30; ++i) {
+    support::BuiltPair p = support::NoisyPair(noisy, 1e-5);
+    if (i == 19 || i == 30) {
+      pairs.push_back(std::move(p));
+    }
+  }
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
