@@ -9,7 +9,8 @@
 // Then the harder families (tests/support/NumericalFamilies.h: degree 100 and
 // 100 with a factor of degree 40 to 60 under noise 1e-8 and 1e-6, a root of
 // multiplicity 6 under noise, with random cofactors and with real-rooted
-// ones, roots spread over 1e-4 ... 1e4), 32 pairs each,
+// ones, roots spread over 1e-4 ... 1e4), 32 pairs each, and one pair a fuzzer
+// found slow (bench/FarScalesPair.h),
 // every pair timed 5 times through one workspace: the median and the worst
 // over the pairs of each pair's median, beside one values-only SVD of a
 // 200 x 200 Sylvester matrix timed in the same run, and how many pairs got at
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "Coefficients.h"
+#include "FarScalesPair.h"
 #include "NumericalFamilies.h"
 #include "NumericalGcd.h"
 #include "Polynom.h"
@@ -201,14 +203,16 @@ double SvdMilliseconds() {
 struct Family {
   const char* name;
   support::BuiltPair (*make)(std::mt19937_64&);
+  std::size_t pairs;
 };
 
 const Family kFamilies[] = {
-    {"noise 1e-8", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-7); }},
-    {"noise 1e-6", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-5); }},
-    {"multiple root", support::MultipleRootPair},
-    {"mult., real", support::MultipleRootRealPair},
-    {"wide range", support::WideRangePair},
+    {"noise 1e-8", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-7); }, kPool},
+    {"noise 1e-6", [](std::mt19937_64& bits) { return support::NoisyPair(bits, 1e-5); }, kPool},
+    {"multiple root", support::MultipleRootPair, kPool},
+    {"mult., real", support::MultipleRootRealPair, kPool},
+    {"wide range", support::WideRangePair, kPool},
+    {"far scales", [](std::mt19937_64&) { return bench::FarScalesPair(); }, 1},
 };
 
 void FamilyTable() {
@@ -219,7 +223,7 @@ void FamilyTable() {
   for (const Family& f : kFamilies) {
     std::mt19937_64 bits(20261226u);
     std::vector<support::BuiltPair> pairs;
-    for (std::size_t i = 0; i < kPool; ++i) {
+    for (std::size_t i = 0; i < f.pairs; ++i) {
       pairs.push_back(f.make(bits));
     }
     std::vector<std::vector<double>> times(pairs.size());
