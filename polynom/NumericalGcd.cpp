@@ -47,6 +47,10 @@ constexpr Index kDeflatedDegrees = 16;
 constexpr double kDampAbove = 0.1;
 constexpr double kNoDamping = std::numeric_limits<double>::infinity();
 
+// A refinement that ends within this many times the tolerance has come near
+// a divisor within it, from a start that may not reach it.
+constexpr double kNear = 10.0;
+
 const char* Message(NumericalGcdError::Reason reason) {
   switch (reason) {
     case NumericalGcdError::Reason::NonFiniteOperand:
@@ -259,6 +263,8 @@ struct NumericalGcdWorkspace::Buffers {
   Index size = 0;
   // For each column: the shift of a (>= 0) or of b (-1 - shift).
   std::vector<Index> columns;
+  // For each column: the end of the rows it and the columns before it hold.
+  std::vector<Index> reach;
   // What the lifting added to each diagonal entry of R.
   VectorXd lift;
   // Inverse iteration: the current vector, a product, the next vector; one
@@ -352,16 +358,36 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   }
   MatrixMap s = w.R();
   s.setZero();
+  // Below row `reach[i]` the first i + 1 columns are zero.
+  std::vector<Index>& reach = w.reach;
+  reach.assign(static_cast<std::size_t>(w.size), 0);
   for (Index i = 0; i < w.size; ++i) {
     const Index c = w.columns[static_cast<std::size_t>(i)];
+    const Index end = c >= 0 ? c + a.size() : -1 - c + b.size();
     if (c >= 0) {
       s.col(i).segment(c, a.size()) = a;
     } else {
       s.col(i).segment(-1 - c, b.size()) = b;
     }
+    reach[static_cast<std::size_t>(i)] =
+        std::max(end, i > 0 ? reach[static_cast<std::size_t>(i - 1)] : 0);
   }
-  Eigen::Ref<MatrixXd> inPlace(s);
-  const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(inPlace);
+  // The columns' shifts grow with their index, so a panel of leading columns
+  // reaches only so far down, and neither its reflectors nor their products
+  // with the columns to its right need the rows below: decomposed panel by
+  // panel, S_1 costs about half of one dense decomposition.
+  constexpr Index kPanel = 32;
+  for (Index first = 0; first < w.size; first += kPanel) {
+    const Index last = std::min(w.size, first + kPanel);
+    const Index bottom =
+        std::min(w.size, std::max(last, reach[static_cast<std::size_t>(last - 1)]));
+    Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
+    const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(panel);
+    if (last < w.size) {
+      s.block(first, last, bottom - first, w.size - last)
+          .applyOnTheLeft(qr.householderQ().adjoint());
+    }
+  }
   // |S_1|_F^2 = n |a|^2 + m |b|^2 = m + n, which R keeps.
   const double floor = kEps * std::sqrt(static_cast<double>(w.size));
   for (Index i = 0; i < w.size; ++i) {
@@ -996,25 +1022,28 @@ bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const Ve
   return false;
 }
 
+// The accepted divisor f and its result raised by one degree, when a start
+// from Inflations reaches the tolerance.
+bool RaisedOnce(Factors& f, NumericalGcdResult& result, const VectorXd& a, const VectorXd& b,
+                double tolerance, double dampAbove) {
+  for (const Factors& start : Inflations(f, a, b)) {
+    Factors g = Refine(start, a, b, dampAbove);
+    NumericalGcdResult higher{Polynom{}, 0.0};
+    if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
+      f = std::move(g);
+      result = std::move(higher);
+      return true;
+    }
+  }
+  return false;
+}
+
 // The accepted divisor f of degree k, raised a degree at a time while S_k may
 // be singular above it and a start from Inflations reaches the tolerance.
 NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index ceiling,
                           const VectorXd& a, const VectorXd& b, double tolerance) {
-  while (k < ceiling && k <= kDeflatedDegrees) {
-    bool raised = false;
-    for (const Factors& start : Inflations(f, a, b)) {
-      Factors g = Refine(start, a, b, kDampAbove * tolerance);
-      NumericalGcdResult higher{Polynom{}, 0.0};
-      if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
-        f = std::move(g);
-        result = std::move(higher);
-        raised = true;
-        break;
-      }
-    }
-    if (!raised) {
-      break;
-    }
+  while (k < ceiling && k <= kDeflatedDegrees &&
+         RaisedOnce(f, result, a, b, tolerance, kDampAbove * tolerance)) {
     ++k;
   }
   return result;
@@ -1175,8 +1204,18 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
         std::rethrow_exception(tried[i].error);
       }
       if (tried[i].accepted) {
-        return Raised(std::move(tried[i].f), std::move(tried[i].result),
-                      low - static_cast<Index>(i), low, an, bn, tolerance);
+        // Above kDeflatedDegrees only a degree whose own refinement came
+        // within kNear of the tolerance is worth the roots and refinements of
+        // raising to it: there the start from S_k's null vector may have
+        // stopped short of a divisor that lies within the tolerance.
+        Factors f = std::move(tried[i].f);
+        NumericalGcdResult result = std::move(tried[i].result);
+        for (std::size_t j = i; j > 0 && tried[j - 1].f.fit <= kNear * tolerance; --j) {
+          if (!RaisedOnce(f, result, an, bn, tolerance, kNoDamping)) {
+            break;
+          }
+        }
+        return result;
       }
     }
     above = std::move(tried.back().f);
