@@ -268,13 +268,16 @@ std::vector<support::BuiltPair> BuiltPairs() {
   for (int i = 0; i < 4; ++i) {
     pairs.push_back(support::MultipleRootRealPair(bits));
   }
-  // Two of the benchmark's pairs at noise 1e-6 whose answer lies just below
-  // the degrees tried side by side: both came back a degree short when the
-  // degree after the first one tried alone was taken and never tried.
+  // Three of the benchmark's pairs at noise 1e-6. For 19 and 30 the answer
+  // lies just below the first degree tried: both came back a degree short
+  // when the degree after it was taken and never tried. For 10 the
+  // refinement at the built degree, from the null vector's start, stops at
+  // several times the tolerance; the divisor a degree lower, raised by a
+  // root, reaches it.
   std::mt19937_64 noisy(20261226u);
   for (int i = 0; i <= 30; ++i) {
     support::BuiltPair p = support::NoisyPair(noisy, 1e-5);
-    if (i == 19 || i == 30) {
+    if (i == 10 || i == 19 || i == 30) {
       pairs.push_back(std::move(p));
     }
   }
