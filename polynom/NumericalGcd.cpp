@@ -125,8 +125,8 @@ MatrixXd Convolution(const VectorXd& p, Index columns) {
 // degree 16 in operands of degree 100 a tenth of a dense one. The arithmetic
 // is that of the unblocked dense decomposition less the terms that are exact
 // zeros. Its leading part is the decomposition of C(p) with fewer columns
-// (the reflectors of the first columns fit in the fewer rows), so the
-// methods take the number of columns to use, all by default.
+// (the reflectors of the first columns fit in the fewer rows), so
+// ApplyQTranspose and SolveR take the number of columns to use.
 class ConvolutionQR {
  public:
   ConvolutionQR(const VectorXd& p, Index columns)
@@ -1079,8 +1079,8 @@ void Try(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorX
 // The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
 // independent of the others (a start from the shared QR factors, no damping),
 // tried on up to ThreadCount threads at once (the top one first, alone), each
-// with scratch of its own; tried[i] is degree top - i. Every thread takes the highest
-// degree not yet taken, until none is left or a degree above it was decided,
+// with scratch of its own; tried[i] is degree top - i. Every thread takes the
+// highest degree not yet taken, until none is left or one above it was decided,
 // and gives up a degree once one above it is decided (the call would
 // otherwise wait for refinements it does not use). So every degree above the
 // highest decided one is tried in full whatever the timing, and the first
