@@ -263,8 +263,6 @@ struct NumericalGcdWorkspace::Buffers {
   Index size = 0;
   // For each column: the shift of a (>= 0) or of b (-1 - shift).
   std::vector<Index> columns;
-  // For each column: the end of the rows it and the columns before it hold.
-  std::vector<Index> reach;
   // What the lifting added to each diagonal entry of R.
   VectorXd lift;
   // Inverse iteration: the current vector, a product, the next vector; one
@@ -358,29 +356,27 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   }
   MatrixMap s = w.R();
   s.setZero();
-  // Below row `reach[i]` the first i + 1 columns are zero.
-  std::vector<Index>& reach = w.reach;
-  reach.assign(static_cast<std::size_t>(w.size), 0);
   for (Index i = 0; i < w.size; ++i) {
     const Index c = w.columns[static_cast<std::size_t>(i)];
-    const Index end = c >= 0 ? c + a.size() : -1 - c + b.size();
     if (c >= 0) {
       s.col(i).segment(c, a.size()) = a;
     } else {
       s.col(i).segment(-1 - c, b.size()) = b;
     }
-    reach[static_cast<std::size_t>(i)] =
-        std::max(end, i > 0 ? reach[static_cast<std::size_t>(i - 1)] : 0);
   }
   // The columns' shifts grow with their index, so a panel of leading columns
   // reaches only so far down, and neither its reflectors nor their products
   // with the columns to its right need the rows below: decomposed panel by
   // panel, S_1 costs about half of one dense decomposition.
   constexpr Index kPanel = 32;
+  Index reach = 0;  // below it, every column so far is zero
   for (Index first = 0; first < w.size; first += kPanel) {
     const Index last = std::min(w.size, first + kPanel);
-    const Index bottom =
-        std::min(w.size, std::max(last, reach[static_cast<std::size_t>(last - 1)]));
+    for (Index i = first; i < last; ++i) {
+      const Index c = w.columns[static_cast<std::size_t>(i)];
+      reach = std::max(reach, c >= 0 ? c + a.size() : -1 - c + b.size());
+    }
+    const Index bottom = std::min(w.size, std::max(last, reach));
     Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
     const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(panel);
     if (last < w.size) {
