@@ -1,5 +1,7 @@
 #include "NumericalGcd.h"
 
+#include "WorkerPool.h"
+
 #include <Eigen/Dense>
 #include <algorithm>
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <unsupported/Eigen/Polynomials>
 #include <utility>
@@ -268,13 +269,21 @@ struct NumericalGcdWorkspace::Buffers {
   // Inverse iteration: the current vector, a product, the next vector; one
   // set for each thread that tries degrees at once, so that threads share
   // only what they read (R, lift, columns).
+  // Refinement: the divisor's reduced system, and a copy of it for a QR
+  // decomposition in place. Up to 160 KB each at degree 100: allocated and
+  // freed on every step, they made the allocator hand the memory back to the
+  // system and fault it in again, a fifth of the time of a call.
   struct Scratch {
     VectorXd x, y, z;
+    std::vector<double> system, decomposed;
   };
   std::vector<Scratch> scratch;
   // At most this many threads for one call; 0 for as many as the process may
   // run on, up to kDefaultThreads.
   unsigned threads = 0;
+  // The threads beside the calling one; last, so that they stop before the
+  // buffers they read go.
+  WorkerPool workers;
 
   MatrixMap R() { return MatrixMap(storage.data(), size, size); }
   Eigen::Map<const MatrixXd> R() const {
@@ -315,6 +324,15 @@ unsigned UsableProcessors() {
 
 unsigned ThreadCount(const Buffers& w) {
   return w.threads > 0 ? w.threads : std::min(UsableProcessors(), kDefaultThreads);
+}
+
+// A rows x cols matrix over `buffer`, which grows when needed and is kept.
+MatrixMap Grown(std::vector<double>& buffer, Index rows, Index cols) {
+  const auto size = static_cast<std::size_t>(rows * cols);
+  if (buffer.size() < size) {
+    buffer.resize(size);
+  }
+  return MatrixMap(buffer.data(), rows, cols);
 }
 
 void Reserve(VectorXd& v, Index size) {
@@ -622,11 +640,16 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // (a sixth at degree 60, a fifth at 85, where each step of a refinement spends
 // most of its time here), and one serves every damping. It is used while its
 // Cholesky pivots span less than 1e-3 / eps, so that squaring J's condition
-// costs the step less than a thousandth; J's QR decomposition otherwise.
+// costs the step less than a thousandth; J's QR decomposition otherwise, in
+// `spare`.
 class ReducedSystem {
  public:
-  ReducedSystem(const MatrixXd& j, const VectorXd& y)
-      : j_(j), y_(y), gram_(MatrixXd::Zero(j.cols(), j.cols())), right_(j.transpose() * y) {
+  ReducedSystem(const MatrixMap& j, const VectorXd& y, std::vector<double>& spare)
+      : j_(j),
+        y_(y),
+        spare_(spare),
+        gram_(MatrixXd::Zero(j.cols(), j.cols())),
+        right_(j.transpose() * y) {
     gram_.selfadjointView<Eigen::Lower>().rankUpdate(j.transpose());
   }
 
@@ -644,7 +667,9 @@ class ReducedSystem {
       }
     }
     if (damping == 0.0) {
-      return j_.householderQr().solve(y_);
+      MatrixMap copy = Grown(spare_, j_.rows(), j_.cols());
+      copy = j_;
+      return Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>(copy).solve(y_);
     }
     MatrixXd augmented(j_.rows() + j_.cols(), j_.cols());
     augmented << j_, damping * MatrixXd::Identity(j_.cols(), j_.cols());
@@ -654,8 +679,9 @@ class ReducedSystem {
   }
 
  private:
-  const MatrixXd& j_;
+  const MatrixMap& j_;
   const VectorXd& y_;
+  std::vector<double>& spare_;
   MatrixXd gram_;
   VectorXd right_;
 };
@@ -681,7 +707,7 @@ class ReducedSystem {
 //
 // `needed`, when given, is asked before each step; once it says no, the
 // refinement stops where it is, and its result is not to be used.
-Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
+Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
                double dampAbove = std::numeric_limits<double>::infinity(),
                const std::function<bool()>& needed = {}) {
   const Index kd = f.d.size();
@@ -710,13 +736,13 @@ Factors Refine(Factors f, const VectorXd& a, const VectorXd& b,
       const Eliminated eb = Eliminate(byD, f.d, f.v, res.tail(b.size()));
       // The reduced system in the divisor alone: the normalising row and each
       // operand's rows below its cofactor's.
-      MatrixXd reduced(1 + 2 * k, kd);
+      MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
       VectorXd rhs(reduced.rows());
       reduced.topRows(1) = r.transpose();
       reduced.middleRows(1, k) = ea.byDivisor.bottomRows(k);
       reduced.middleRows(1 + k, k) = eb.byDivisor.bottomRows(k);
       rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
-      const ReducedSystem system(reduced, rhs);
+      const ReducedSystem system(reduced, rhs, s.decomposed);
       // The step from it, its length weighed by `damping` (0: plain
       // Gauss-Newton); kept if it does better.
       auto tryStep = [&](double damping) {
@@ -1020,10 +1046,10 @@ bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const Ve
 
 // The accepted divisor f and its result raised by one degree, when a start
 // from Inflations reaches the tolerance.
-bool RaisedOnce(Factors& f, NumericalGcdResult& result, const VectorXd& a, const VectorXd& b,
-                double tolerance, double dampAbove) {
+bool RaisedOnce(Scratch& s, Factors& f, NumericalGcdResult& result, const VectorXd& a,
+                const VectorXd& b, double tolerance, double dampAbove) {
   for (const Factors& start : Inflations(f, a, b)) {
-    Factors g = Refine(start, a, b, dampAbove);
+    Factors g = Refine(s, start, a, b, dampAbove);
     NumericalGcdResult higher{Polynom{}, 0.0};
     if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
       f = std::move(g);
@@ -1036,10 +1062,10 @@ bool RaisedOnce(Factors& f, NumericalGcdResult& result, const VectorXd& a, const
 
 // The accepted divisor f of degree k, raised a degree at a time while S_k may
 // be singular above it and a start from Inflations reaches the tolerance.
-NumericalGcdResult Raised(Factors f, NumericalGcdResult result, Index k, Index ceiling,
+NumericalGcdResult Raised(Scratch& s, Factors f, NumericalGcdResult result, Index k, Index ceiling,
                           const VectorXd& a, const VectorXd& b, double tolerance) {
   while (k < ceiling && k <= kDeflatedDegrees &&
-         RaisedOnce(f, result, a, b, tolerance, kDampAbove * tolerance)) {
+         RaisedOnce(s, f, result, a, b, tolerance, kDampAbove * tolerance)) {
     ++k;
   }
   return result;
@@ -1062,7 +1088,7 @@ struct Tried {
 void Try(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorXd& b,
          double tolerance, const std::function<bool()>& needed, Tried& out) {
   try {
-    out.f = Refine(Start(w, s, k, a, b), a, b, kNoDamping, needed);
+    out.f = Refine(s, Start(w, s, k, a, b), a, b, kNoDamping, needed);
     if (!needed()) {
       return;
     }
@@ -1112,15 +1138,7 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
   }
   const std::size_t threads = std::min<std::size_t>(
       {ThreadCount(w), w.scratch.size(), static_cast<std::size_t>(top - bottom)});
-  std::vector<std::jthread> helpers;
-  for (std::size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(work, std::ref(w.scratch[i]), kAll);
-    } catch (const std::system_error&) {
-      break;  // fewer threads: the same degrees, tried more slowly
-    }
-  }
-  work(w.scratch.front(), kAll);
+  w.workers.Run(threads, [&](std::size_t i) { work(w.scratch[i], kAll); });
 }
 
 }  // namespace
@@ -1171,6 +1189,8 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   const VectorXd bn = Normalised(pb);
   Buffers& w = workspace.Get();
   Factorise(w, an, bn);
+  // The calling thread's scratch.
+  Scratch& own = w.scratch.front();
 
   // The highest k whose S_k may be singular, by bisection. Its smallest
   // singular value can only fall as k falls (S_{k+1}'s columns are among
@@ -1207,7 +1227,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
         Factors f = std::move(tried[i].f);
         NumericalGcdResult result = std::move(tried[i].result);
         for (std::size_t j = i; j > 0 && tried[j - 1].f.fit <= kNear * tolerance; --j) {
-          if (!RaisedOnce(f, result, an, bn, tolerance, kNoDamping)) {
+          if (!RaisedOnce(own, f, result, an, bn, tolerance, kNoDamping)) {
             break;
           }
         }
@@ -1222,10 +1242,10 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   std::optional<std::vector<MatchedRoot>> matched;
   for (Index k = std::min(low, kDeflatedDegrees); k >= kLow; --k) {
     NumericalGcdResult result{Polynom{}, 0.0};
-    Factors f = Refine(Start(w, w.scratch.front(), k, an, bn), an, bn, kDampAbove * tolerance);
+    Factors f = Refine(own, Start(w, own, k, an, bn), an, bn, kDampAbove * tolerance);
     const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
-      return Raised(f, result, k, low, an, bn, tolerance);
+      return Raised(own, f, result, k, low, an, bn, tolerance);
     }
     std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
     // The deflations are many and each near a refined divisor already, so
@@ -1239,9 +1259,10 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
       starts.push_back(std::move(fromRoots));
     }
     for (std::size_t i = 0; i < starts.size(); ++i) {
-      Factors g = Refine(starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
+      Factors g =
+          Refine(own, starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
       if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
-        return Raised(g, result, k, low, an, bn, tolerance);
+        return Raised(own, g, result, k, low, an, bn, tolerance);
       }
     }
     above = std::move(f);
