@@ -305,9 +305,10 @@ namespace {
 using Buffers = NumericalGcdWorkspace::Buffers;
 using Scratch = Buffers::Scratch;
 
-// Beyond a few, more threads mostly wait: the degrees tried above
-// kDeflatedDegrees are rarely more than a few times this many.
-constexpr unsigned kDefaultThreads = 4;
+// The noisy pairs of degree 100 try 20 to 40 degrees above kDeflatedDegrees
+// before the answer, each about a millisecond; the workers are kept between
+// calls, so those beyond the degrees a call needs only wait.
+constexpr unsigned kDefaultThreads = 8;
 
 // The processors this process may run on (its affinity, which
 // hardware_concurrency does not see), at least 1.

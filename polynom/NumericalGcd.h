@@ -48,7 +48,7 @@ class NumericalGcdWorkspace {
   NumericalGcdWorkspace& operator=(NumericalGcdWorkspace&&) noexcept;
 
   // At most `count` threads for one call, the calling one included (1: it
-  // alone); 0, the default, for as many as the process may run on, up to 4.
+  // alone); 0, the default, for as many as the process may run on, up to 8.
   void SetThreads(unsigned count);
 
   struct Buffers;
