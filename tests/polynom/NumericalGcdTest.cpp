@@ -355,7 +355,9 @@ TEST(NumericalGcd, AWorkspaceGivesWhatAFreshCallGives) {
 
 // Degrees tried side by side on threads give the divisor the calling thread
 // alone gives, whatever the number of threads (more than the degrees tried
-// too), on noisy pairs whose answer lies tens of degrees below the ceiling.
+// too), on noisy pairs whose answer lies tens of degrees below the ceiling;
+// also from one workspace whose kept workers serve call after call, more of
+// them at one call and fewer at the next.
 TEST(NumericalGcd, ThreadsChangeNoBit) {
   std::mt19937_64 bits(20261226u);
   std::vector<support::BuiltPair> pairs;
@@ -365,14 +367,20 @@ TEST(NumericalGcd, ThreadsChangeNoBit) {
   }
   NumericalGcdWorkspace alone;
   alone.SetThreads(1);
+  NumericalGcdWorkspace kept;
   for (const support::BuiltPair& c : pairs) {
     const NumericalGcdResult one = NumericalGcd(Make(c.a), Make(c.b), c.tolerance, alone);
-    for (const unsigned threads : {2u, 4u, 64u}) {
-      NumericalGcdWorkspace many;
-      many.SetThreads(threads);
-      const NumericalGcdResult r = NumericalGcd(Make(c.a), Make(c.b), c.tolerance, many);
-      EXPECT_EQ(r.divisor.GetCoeffs(), one.divisor.GetCoeffs()) << c.name << ", " << threads;
-      EXPECT_EQ(r.backwardError, one.backwardError) << c.name << ", " << threads;
+    for (const unsigned threads : {2u, 4u, 64u, 3u}) {
+      NumericalGcdWorkspace fresh;
+      fresh.SetThreads(threads);
+      kept.SetThreads(threads);
+      for (NumericalGcdWorkspace* w : {&fresh, &kept}) {
+        const NumericalGcdResult r = NumericalGcd(Make(c.a), Make(c.b), c.tolerance, *w);
+        const char* which = w == &kept ? "kept" : "fresh";
+        EXPECT_EQ(r.divisor.GetCoeffs(), one.divisor.GetCoeffs())
+            << c.name << ", " << threads << ", " << which;
+        EXPECT_EQ(r.backwardError, one.backwardError) << c.name << ", " << threads << ", " << which;
+      }
     }
   }
 }
