@@ -37,9 +37,10 @@ struct NumericalGcdResult {
 // The memory a calculation keeps from one call to the next: the Sylvester
 // matrix and its factors (about 320 KB at degree 100 and 100) are allocated
 // once for the largest operands seen and reused, not allocated and freed on
-// every call. One workspace serves one call at a time. A call may try
-// several degrees at once on threads of its own, each with scratch kept
-// here; the answer is the same bit for bit with any number of them.
+// every call, and so is each refinement's scratch. One workspace serves one
+// call at a time. A call may try several degrees at once on threads that the
+// workspace keeps from call to call (idle in between), each with scratch of
+// its own; the answer is the same bit for bit with any number of them.
 class NumericalGcdWorkspace {
  public:
   NumericalGcdWorkspace();
