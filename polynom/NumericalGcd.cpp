@@ -266,15 +266,15 @@ struct NumericalGcdWorkspace::Buffers {
   std::vector<Index> columns;
   // What the lifting added to each diagonal entry of R.
   VectorXd lift;
-  // Inverse iteration: the current vector, a product, the next vector; one
-  // set for each thread that tries degrees at once, so that threads share
+  // One set for each thread that tries degrees at once, so that threads share
   // only what they read (R, lift, columns).
-  // Refinement: the divisor's reduced system, and a copy of it for a QR
-  // decomposition in place. Up to 160 KB each at degree 100: allocated and
-  // freed on every step, they made the allocator hand the memory back to the
-  // system and fault it in again, a fifth of the time of a call.
   struct Scratch {
+    // Inverse iteration: the current vector, a product, the next vector.
     VectorXd x, y, z;
+    // Refinement: the divisor's reduced system, and a copy of it for a QR
+    // decomposition in place. Up to 160 KB each at degree 100: allocated and
+    // freed at every step, they made the allocator hand its memory back to
+    // the system and fault it in again, a fifth of the time of a call.
     std::vector<double> system, decomposed;
   };
   std::vector<Scratch> scratch;
@@ -1130,8 +1130,8 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
     }
   };
   // The ceiling first, alone: where the gap in the singular values is clear
-  // it is the answer, and threads would only cost their start and the wait
-  // for the degrees below it that they had begun.
+  // it is the answer, and the workers would only cost their waking and the
+  // wait for the degrees below it that they had begun.
   constexpr Index kAll = std::numeric_limits<Index>::max();
   work(w.scratch.front(), 1);
   if (decided.load() == top || top == bottom) {
