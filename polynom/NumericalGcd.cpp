@@ -821,6 +821,31 @@ Factors Start(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const Ve
   return f;
 }
 
+// task(i, scratch) for i = 0 ... count - 1, each once, on the calling thread
+// and up to count - 1 workers side by side, each part with scratch of its own
+// and taking the next task while one is left; what a task throws is thrown
+// here, the first in the tasks' order.
+void SideBySide(Buffers& w, std::size_t count,
+                const std::function<void(std::size_t, Scratch&)>& task) {
+  std::vector<std::exception_ptr> errors(count);
+  std::atomic<std::size_t> next{0};
+  w.workers.Run(std::min<std::size_t>({ThreadCount(w), w.scratch.size(), count}),
+                [&](std::size_t part) {
+                  for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+                    try {
+                      task(i, w.scratch[part]);
+                    } catch (...) {
+                      errors[i] = std::current_exception();
+                    }
+                  }
+                });
+  for (const std::exception_ptr& error : errors) {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  }
+}
+
 // The roots of p, whose top coefficient is not zero (companion matrix).
 std::vector<std::complex<double>> Roots(const VectorXd& p) {
   std::vector<std::complex<double>> roots;
@@ -871,14 +896,19 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
 // (x - r), r midway between the nearest roots of the two cofactors (by
 // relative distance, the three nearest pairs), each with its cofactors by
 // least squares, are the starts at degree k + 1.
-std::vector<Factors> Inflations(const Factors& below, const VectorXd& a, const VectorXd& b) {
+std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd& a,
+                                const VectorXd& b) {
   struct Near {
     double distance;
     double root;
   };
   std::vector<Near> near;
-  const std::vector<std::complex<double>> ru = Roots(below.u);
-  const std::vector<std::complex<double>> rv = Roots(below.v);
+  // The two cofactors' roots side by side.
+  std::vector<std::complex<double>> ru;
+  std::vector<std::complex<double>> rv;
+  SideBySide(w, 2, [&](std::size_t i, Scratch&) {
+    (i == 0 ? ru : rv) = Roots(i == 0 ? below.u : below.v);
+  });
   for (const std::complex<double>& x : ru) {
     for (const std::complex<double>& y : rv) {
       const double size = std::max(std::abs(x), std::abs(y));
@@ -1045,35 +1075,8 @@ bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const Ve
   return false;
 }
 
-// The accepted divisor f and its result raised by one degree, when a start
-// from Inflations reaches the tolerance.
-bool RaisedOnce(Scratch& s, Factors& f, NumericalGcdResult& result, const VectorXd& a,
-                const VectorXd& b, double tolerance, double dampAbove) {
-  for (const Factors& start : Inflations(f, a, b)) {
-    Factors g = Refine(s, start, a, b, dampAbove);
-    NumericalGcdResult higher{Polynom{}, 0.0};
-    if (Close(g, tolerance) && Accept(g.d, a, b, tolerance, higher)) {
-      f = std::move(g);
-      result = std::move(higher);
-      return true;
-    }
-  }
-  return false;
-}
-
-// The accepted divisor f of degree k, raised a degree at a time while S_k may
-// be singular above it and a start from Inflations reaches the tolerance.
-NumericalGcdResult Raised(Scratch& s, Factors f, NumericalGcdResult result, Index k, Index ceiling,
-                          const VectorXd& a, const VectorXd& b, double tolerance) {
-  while (k < ceiling && k <= kDeflatedDegrees &&
-         RaisedOnce(s, f, result, a, b, tolerance, kDampAbove * tolerance)) {
-    ++k;
-  }
-  return result;
-}
-
-// What the refinement at one degree above kDeflatedDegrees gave: accepted,
-// or the overflow that Accept threw, or neither.
+// What a refinement gave: accepted, or the overflow that Accept threw, or
+// neither.
 struct Tried {
   Factors f;
   NumericalGcdResult result{Polynom{}, 0.0};
@@ -1082,6 +1085,69 @@ struct Tried {
 
   bool Decided() const { return accepted || error != nullptr; }
 };
+
+// The first of `starts`, in their order, whose refinement (with dampAbove(i)
+// for start i) is accepted, as `refined` holds it; null for none. They are
+// refined side by side on the workers, each given up once one before it is
+// decided: it is the answer of the loop over them in order, bit for bit,
+// thrown where that loop would have thrown, and it costs the slowest of them,
+// not their sum.
+Tried* FirstAccepted(Buffers& w, const std::vector<Factors>& starts, const VectorXd& a,
+                     const VectorXd& b, double tolerance,
+                     const std::function<double(std::size_t)>& dampAbove,
+                     std::vector<Tried>& refined) {
+  refined.assign(starts.size(), Tried{});
+  std::atomic<std::size_t> decided{starts.size()};
+  SideBySide(w, starts.size(), [&](std::size_t i, Scratch& s) {
+    const auto needed = [&decided, i] { return decided.load() > i; };
+    Tried& t = refined[i];
+    try {
+      t.f = Refine(s, starts[i], a, b, dampAbove(i), needed);
+      t.accepted = needed() && Close(t.f, tolerance) && Accept(t.f.d, a, b, tolerance, t.result);
+    } catch (...) {
+      t.error = std::current_exception();
+    }
+    for (std::size_t seen = decided.load(); t.Decided() && i < seen;) {
+      decided.compare_exchange_weak(seen, i);
+    }
+  });
+  for (Tried& t : refined) {
+    if (t.error) {
+      std::rethrow_exception(t.error);
+    }
+    if (t.accepted) {
+      return &t;
+    }
+  }
+  return nullptr;
+}
+
+// The accepted divisor f and its result raised by one degree, when a start
+// from Inflations reaches the tolerance.
+bool RaisedOnce(Buffers& w, Factors& f, NumericalGcdResult& result, const VectorXd& a,
+                const VectorXd& b, double tolerance, double dampAbove) {
+  std::vector<Tried> raised;
+  Tried* t = FirstAccepted(
+      w, Inflations(w, f, a, b), a, b, tolerance, [dampAbove](std::size_t) { return dampAbove; },
+      raised);
+  if (t == nullptr) {
+    return false;
+  }
+  f = std::move(t->f);
+  result = std::move(t->result);
+  return true;
+}
+
+// The accepted divisor f of degree k, raised a degree at a time while S_k may
+// be singular above it and a start from Inflations reaches the tolerance.
+NumericalGcdResult Raised(Buffers& w, Factors f, NumericalGcdResult result, Index k, Index ceiling,
+                          const VectorXd& a, const VectorXd& b, double tolerance) {
+  while (k < ceiling && k <= kDeflatedDegrees &&
+         RaisedOnce(w, f, result, a, b, tolerance, kDampAbove * tolerance)) {
+    ++k;
+  }
+  return result;
+}
 
 // Whatever it throws is kept for the calling thread, which throws it where
 // the plain loop would have. Given up, without a verdict, once `needed` says
@@ -1228,7 +1294,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
         Factors f = std::move(tried[i].f);
         NumericalGcdResult result = std::move(tried[i].result);
         for (std::size_t j = i; j > 0 && tried[j - 1].f.fit <= kNear * tolerance; --j) {
-          if (!RaisedOnce(own, f, result, an, bn, tolerance, kNoDamping)) {
+          if (!RaisedOnce(w, f, result, an, bn, tolerance, kNoDamping)) {
             break;
           }
         }
@@ -1246,7 +1312,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     Factors f = Refine(own, Start(w, own, k, an, bn), an, bn, kDampAbove * tolerance);
     const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
     if (ok) {
-      return Raised(own, f, result, k, low, an, bn, tolerance);
+      return Raised(w, f, result, k, low, an, bn, tolerance);
     }
     std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
     // The deflations are many and each near a refined divisor already, so
@@ -1259,12 +1325,12 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     if (FromMatchedRoots(*matched, k, an, bn, fromRoots)) {
       starts.push_back(std::move(fromRoots));
     }
-    for (std::size_t i = 0; i < starts.size(); ++i) {
-      Factors g =
-          Refine(own, starts[i], an, bn, i >= deflations ? kDampAbove * tolerance : kNoDamping);
-      if (Close(g, tolerance) && Accept(g.d, an, bn, tolerance, result)) {
-        return Raised(own, g, result, k, low, an, bn, tolerance);
-      }
+    std::vector<Tried> refined;
+    const auto damping = [&](std::size_t i) {
+      return i >= deflations ? kDampAbove * tolerance : kNoDamping;
+    };
+    if (Tried* t = FirstAccepted(w, starts, an, bn, tolerance, damping, refined)) {
+      return Raised(w, std::move(t->f), std::move(t->result), k, low, an, bn, tolerance);
     }
     above = std::move(f);
   }

@@ -1,7 +1,23 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+
+namespace {
+
+// How long a thread looks for what it waits for before it sleeps.
+constexpr auto kSpin = std::chrono::microseconds(500);
+
+template <typename Done>
+void SpinUntil(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+}
+
+}  // namespace
 
 WorkerPool::~WorkerPool() {
   {
@@ -36,16 +52,18 @@ void WorkerPool::Run(std::size_t parts, const std::function<void(std::size_t)>& 
     start_.notify_all();
   }
   part(0);
+  SpinUntil([this] { return running_.load() == 0; });
   std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return running_ == 0; });
+  finished_.wait(lock, [this] { return running_.load() == 0; });
   part_ = nullptr;
 }
 
 void WorkerPool::Serve(std::size_t index) {
   std::uint64_t seen = 0;
-  std::unique_lock lock(mutex_);
   for (;;) {
-    start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+    SpinUntil([&] { return round_.load() != seen || stopping_.load(); });
+    std::unique_lock lock(mutex_);
+    start_.wait(lock, [&] { return stopping_.load() || round_.load() != seen; });
     if (stopping_) {
       return;
     }
@@ -56,8 +74,8 @@ void WorkerPool::Serve(std::size_t index) {
     const std::function<void(std::size_t)>& part = *part_;
     lock.unlock();
     part(index);
-    lock.lock();
-    if (--running_ == 0) {
+    if (running_.fetch_sub(1) == 1) {
+      const std::lock_guard done(mutex_);
       finished_.notify_one();
     }
   }

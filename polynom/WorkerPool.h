@@ -1,9 +1,9 @@
 // Threads kept from one call to the next for work split into parts: a call
 // pays neither for starting a thread nor for a new thread's first touches of
-// its memory (its stack, its allocator's arena), which at a few milliseconds
-// a call were a fifth of the time of the slowest ones. Standard library only.
+// its memory (its stack, its allocator's arena). Standard library only.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,14 @@ class WorkerPool {
   std::condition_variable start_;
   std::condition_variable finished_;
   const std::function<void(std::size_t)>* part_ = nullptr;
-  std::uint64_t round_ = 0;  // Run's calls so far: a worker takes part once in each
-  std::size_t taking_ = 0;   // workers 1 ... taking_ take part in this round
-  std::size_t running_ = 0;  // of those, still at work
-  bool stopping_ = false;
+  // Run's calls so far: a worker takes part once in each. Workers look at it
+  // for a while before they sleep, and the calling thread at running_ before
+  // it does: one call runs a few rounds in quick succession, and waking a
+  // sleeping thread costs tens of microseconds, about what a small part
+  // takes.
+  std::atomic<std::uint64_t> round_{0};
+  std::size_t taking_ = 0;               // workers 1 ... taking_ take part in this round
+  std::atomic<std::size_t> running_{0};  // of those, still at work
+  std::atomic<bool> stopping_{false};
   std::vector<std::thread> workers_;  // worker i + 1; joined before the rest goes
 };
