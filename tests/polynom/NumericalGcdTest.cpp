@@ -355,15 +355,21 @@ TEST(NumericalGcd, AWorkspaceGivesWhatAFreshCallGives) {
 
 // Degrees tried side by side on threads give the divisor the calling thread
 // alone gives, whatever the number of threads (more than the degrees tried
-// too), on noisy pairs whose answer lies tens of degrees below the ceiling;
-// also from one workspace whose kept workers serve call after call, more of
-// them at one call and fewer at the next.
+// too), on noisy pairs whose answer lies tens of degrees below the ceiling
+// and on pairs with a multiple root among real-rooted cofactors; also from
+// one workspace whose kept workers serve call after call, more of them at
+// one call and fewer at the next.
 TEST(NumericalGcd, ThreadsChangeNoBit) {
   std::mt19937_64 bits(20261226u);
   std::vector<support::BuiltPair> pairs;
   for (int i = 0; i < 3; ++i) {
     pairs.push_back(support::NoisyPair(bits, 1e-7));
     pairs.push_back(support::NoisyPair(bits, 1e-5));
+  }
+  // Low degrees, where the starts from the divisor above are refined side
+  // by side and the first accepted in their order is the answer.
+  for (int i = 0; i < 3; ++i) {
+    pairs.push_back(support::MultipleRootRealPair(bits));
   }
   NumericalGcdWorkspace alone;
   alone.SetThreads(1);
