@@ -1086,6 +1086,23 @@ struct Tried {
   bool Decided() const { return accepted || error != nullptr; }
 };
 
+// The refinement of `start` and its verdict. Whatever it throws is kept for
+// the calling thread, which throws it where the plain loop would have. Given
+// up, without a verdict, once `needed` says no (one before it was decided
+// meanwhile).
+void Try(Scratch& s, const std::function<Factors()>& start, const VectorXd& a, const VectorXd& b,
+         double tolerance, double dampAbove, const std::function<bool()>& needed, Tried& out) {
+  try {
+    out.f = Refine(s, start(), a, b, dampAbove, needed);
+    if (!needed()) {
+      return;
+    }
+    out.accepted = Close(out.f, tolerance) && Accept(out.f.d, a, b, tolerance, out.result);
+  } catch (...) {
+    out.error = std::current_exception();
+  }
+}
+
 // The first of `starts`, in their order, whose refinement (with dampAbove(i)
 // for start i) is accepted, as `refined` holds it; null for none. They are
 // refined side by side on the workers, each given up once one before it is
@@ -1101,12 +1118,8 @@ Tried* FirstAccepted(Buffers& w, const std::vector<Factors>& starts, const Vecto
   SideBySide(w, starts.size(), [&](std::size_t i, Scratch& s) {
     const auto needed = [&decided, i] { return decided.load() > i; };
     Tried& t = refined[i];
-    try {
-      t.f = Refine(s, starts[i], a, b, dampAbove(i), needed);
-      t.accepted = needed() && Close(t.f, tolerance) && Accept(t.f.d, a, b, tolerance, t.result);
-    } catch (...) {
-      t.error = std::current_exception();
-    }
+    Try(
+        s, [&] { return starts[i]; }, a, b, tolerance, dampAbove(i), needed, t);
     for (std::size_t seen = decided.load(); t.Decided() && i < seen;) {
       decided.compare_exchange_weak(seen, i);
     }
@@ -1149,22 +1162,6 @@ NumericalGcdResult Raised(Buffers& w, Factors f, NumericalGcdResult result, Inde
   return result;
 }
 
-// Whatever it throws is kept for the calling thread, which throws it where
-// the plain loop would have. Given up, without a verdict, once `needed` says
-// no (a higher degree was decided meanwhile).
-void Try(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorXd& b,
-         double tolerance, const std::function<bool()>& needed, Tried& out) {
-  try {
-    out.f = Refine(s, Start(w, s, k, a, b), a, b, kNoDamping, needed);
-    if (!needed()) {
-      return;
-    }
-    out.accepted = Close(out.f, tolerance) && Accept(out.f.d, a, b, tolerance, out.result);
-  } catch (...) {
-    out.error = std::current_exception();
-  }
-}
-
 // The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
 // independent of the others (a start from the shared QR factors, no damping),
 // tried on up to ThreadCount threads at once (the top one first, alone), each
@@ -1189,7 +1186,8 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
       }
       Tried& t = tried[static_cast<std::size_t>(top - k)];
       const auto needed = [&decided, k] { return decided.load() < k; };
-      Try(shared, s, k, a, b, tolerance, needed, t);
+      Try(
+          s, [&] { return Start(shared, s, k, a, b); }, a, b, tolerance, kNoDamping, needed, t);
       for (Index seen = decided.load(); t.Decided() && k > seen;) {
         decided.compare_exchange_weak(seen, k);
       }
