@@ -342,6 +342,53 @@ void Reserve(VectorXd& v, Index size) {
   }
 }
 
+// The columns of S_1 from `from` on, rows first ... bottom - 1, times the
+// adjoint of the panel's Q: the bulk of the decomposition (five sixths of it
+// at 100/100), so it is split into slices of columns side by side on the
+// workers. A column's arithmetic is its own whatever the slice, provided the
+// slices begin a multiple of kSliceColumns from `from`: the products process
+// columns in groups of up to that many counted from the block's first.
+void UpdateRight(Buffers& w, const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& qr, Index first,
+                 Index bottom, Index from) {
+  constexpr Index kSliceColumns = 8;
+  // Below this many multiplications a slice costs less than handing it over.
+  constexpr Index kWorthSplitting = 1 << 17;
+  MatrixMap s = w.R();
+  const Index columns = w.size - from;
+  const Index rows = bottom - first;
+  const auto update = [&](Index begin, Index end) {
+    if (end > begin) {
+      s.block(first, begin, rows, end - begin).applyOnTheLeft(qr.householderQ().adjoint());
+    }
+  };
+  const Index parts =
+      std::min<Index>({static_cast<Index>(ThreadCount(w)), static_cast<Index>(w.scratch.size()),
+                       (columns + kSliceColumns - 1) / kSliceColumns});
+  if (parts <= 1 || rows * columns * qr.matrixQR().cols() < kWorthSplitting) {
+    update(from, w.size);
+    return;
+  }
+  const Index width =
+      ((columns + parts - 1) / parts + kSliceColumns - 1) / kSliceColumns * kSliceColumns;
+  const Index slices = (columns + width - 1) / width;
+  std::atomic<Index> next{0};
+  std::vector<std::exception_ptr> errors(static_cast<std::size_t>(slices));
+  w.workers.Run(static_cast<std::size_t>(parts), [&](std::size_t) {
+    for (Index i; (i = next.fetch_add(1)) < slices;) {
+      try {
+        update(from + i * width, std::min(w.size, from + (i + 1) * width));
+      } catch (...) {
+        errors[static_cast<std::size_t>(i)] = std::current_exception();
+      }
+    }
+  });
+  for (const std::exception_ptr& error : errors) {
+    if (error) {
+      std::rethrow_exception(error);
+    }
+  }
+}
+
 // A, b at unit norm. Diagonal entries of R below eps |S_1| are lifted to it
 // so that a singular R still gives inverse iteration a finite direction; the
 // estimates of singular values take the lifting off again.
@@ -398,10 +445,7 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
     const Index bottom = std::min(w.size, std::max(last, reach));
     Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
     const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(panel);
-    if (last < w.size) {
-      s.block(first, last, bottom - first, w.size - last)
-          .applyOnTheLeft(qr.householderQ().adjoint());
-    }
+    UpdateRight(w, qr, first, bottom, last);
   }
   // |S_1|_F^2 = n |a|^2 + m |b|^2 = m + n, which R keeps.
   const double floor = kEps * std::sqrt(static_cast<double>(w.size));
@@ -732,6 +776,9 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       size = nextRes.norm();
     }
     if (!(size <= 0.9 * best) && (!reliable || damped)) {
+      if (needed && !needed()) {
+        break;
+      }
       const ConvolutionQR byD(f.d, std::max(f.u.size(), f.v.size()));
       const Eliminated ea = Eliminate(byD, f.d, f.u, res.segment(1, a.size()));
       const Eliminated eb = Eliminate(byD, f.d, f.v, res.tail(b.size()));
@@ -1093,7 +1140,11 @@ struct Tried {
 void Try(Scratch& s, const std::function<Factors()>& start, const VectorXd& a, const VectorXd& b,
          double tolerance, double dampAbove, const std::function<bool()>& needed, Tried& out) {
   try {
-    out.f = Refine(s, start(), a, b, dampAbove, needed);
+    Factors begun = start();
+    if (!needed()) {
+      return;
+    }
+    out.f = Refine(s, std::move(begun), a, b, dampAbove, needed);
     if (!needed()) {
       return;
     }
@@ -1206,6 +1257,35 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
   w.workers.Run(threads, [&](std::size_t i) { work(w.scratch[i], kAll); });
 }
 
+// Where no degree that TryDegrees tried was decided: those whose refinement
+// ended Close, refined on with damped steps, the first accepted from the top
+// put in its place. From a start a few times the tolerance away the plain
+// Gauss-Newton step can run far along a nearly singular direction and raise
+// the residual, so that the refinement stops where it began, one degree after
+// another: noisy pairs of degree 100 with a factor of degree 45 or 55 within
+// half the tolerance came back at 16 or 17. Damping costs a few milliseconds
+// a degree, which only a call that would otherwise go down to the low degrees
+// pays.
+void DampedAgain(Buffers& w, const VectorXd& a, const VectorXd& b, double tolerance,
+                 std::vector<Tried>& tried) {
+  std::vector<std::size_t> close;
+  std::vector<Factors> starts;
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    if (tried[i].Decided()) {
+      return;
+    }
+    if (Close(tried[i].f, tolerance)) {
+      close.push_back(i);
+      starts.push_back(tried[i].f);
+    }
+  }
+  std::vector<Tried> refined;
+  const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
+  if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
+    tried[close[static_cast<std::size_t>(t - refined.data())]] = std::move(*t);
+  }
+}
+
 }  // namespace
 
 NumericalGcdError::NumericalGcdError(Reason reason)
@@ -1280,6 +1360,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   if (low >= undeflated) {
     std::vector<Tried> tried;
     TryDegrees(w, low, undeflated, an, bn, tolerance, tried);
+    DampedAgain(w, an, bn, tolerance, tried);
     for (std::size_t i = 0; i < tried.size(); ++i) {
       if (tried[i].error) {
         std::rethrow_exception(tried[i].error);

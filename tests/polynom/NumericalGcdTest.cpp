@@ -281,6 +281,20 @@ std::vector<support::BuiltPair> BuiltPairs() {
       pairs.push_back(std::move(p));
     }
   }
+  // Two pairs whose factor (of degree 55 at noise 1e-8, of 45 at 1e-6) the
+  // plain refinement missed at every degree, each from a start a few times
+  // the tolerance away, the first step raising the residual: they came back
+  // at 16 and 17.
+  const auto noisyAt = [](int index, double tolerance) {
+    std::mt19937_64 seven(7u);
+    support::BuiltPair p;
+    for (int i = 0; i <= index; ++i) {
+      p = support::NoisyPair(seven, tolerance);
+    }
+    return p;
+  };
+  pairs.push_back(noisyAt(60, 1e-7));
+  pairs.push_back(noisyAt(29, 1e-5));
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
