@@ -942,7 +942,13 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
 // tolerance, which its cofactors then nearly share. The divisor times
 // (x - r), r midway between the nearest roots of the two cofactors (by
 // relative distance, the three nearest pairs), each with its cofactors by
-// least squares, are the starts at degree k + 1.
+// least squares, are the starts at degree k + 1. Up to kDeflatedDegrees, so
+// is the divisor times (x - the real part of one of its own roots), each in
+// turn: where the operands share a multiple root that noise has split, the
+// divisor accepted below may hold it to a lower multiplicity, while the
+// cofactors' nearest roots lie elsewhere (simple roots of the two that happen
+// to lie close); with real-rooted cofactors a factor of degree 8 holding a
+// sextuple root came back at degree 5 without these.
 std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd& a,
                                 const VectorXd& b) {
   struct Near {
@@ -971,6 +977,16 @@ std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd
     VectorXd linear(2);
     linear << -near[i].root, 1.0;
     starts.push_back(WithCofactors(Product(below.d, linear), a, b));
+  }
+  if (below.d.size() - 1 <= kDeflatedDegrees) {
+    for (const std::complex<double>& root : Roots(below.d)) {
+      if (root.imag() < 0.0 || !std::isfinite(root.real())) {
+        continue;
+      }
+      VectorXd linear(2);
+      linear << -root.real(), 1.0;
+      starts.push_back(WithCofactors(Product(below.d, linear), a, b));
+    }
   }
   return starts;
 }

@@ -295,6 +295,16 @@ std::vector<support::BuiltPair> BuiltPairs() {
   };
   pairs.push_back(noisyAt(60, 1e-7));
   pairs.push_back(noisyAt(29, 1e-5));
+  // A multiple root among real-rooted cofactors that came back at degree 5
+  // for 8: the divisor accepted there holds the sextuple root to a lower
+  // multiplicity, and raising it by its cofactors' nearest roots goes nowhere.
+  std::mt19937_64 seven(7u);
+  for (int i = 0; i <= 59; ++i) {
+    support::BuiltPair p = support::MultipleRootRealPair(seven);
+    if (i == 59) {
+      pairs.push_back(std::move(p));
+    }
+  }
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
