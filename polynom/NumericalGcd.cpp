@@ -1273,30 +1273,38 @@ void TryDegrees(Buffers& w, Index top, Index bottom, const VectorXd& a, const Ve
   w.workers.Run(threads, [&](std::size_t i) { work(w.scratch[i], kAll); });
 }
 
-// Where no degree that TryDegrees tried was decided: those whose refinement
-// ended Close, refined on with damped steps, the first accepted from the top
-// put in its place. From a start a few times the tolerance away the plain
-// Gauss-Newton step can run far along a nearly singular direction and raise
-// the residual, so that the refinement stops where it began, one degree after
-// another: noisy pairs of degree 100 with a factor of degree 45 or 55 within
-// half the tolerance came back at 16 or 17. Damping costs a few milliseconds
-// a degree, which only a call that would otherwise go down to the low degrees
-// pays.
+// The degrees above the first that TryDegrees accepted whose refinement came
+// within reach, refined on with damped steps (while the fit is above the
+// tolerance), the first accepted from the top put in its place. Within reach
+// is within kNear of the tolerance, or Close where none was accepted. From a
+// start a few times the tolerance away the plain Gauss-Newton step can run
+// far along a nearly singular direction and raise the residual, so that the
+// refinement stops where it began: noisy pairs of degree 100 came back at 16
+// and 17 with a factor of degree 55 and 45 within half the tolerance, where
+// every degree above 16 stopped so, and 1 to 4 degrees short where the
+// factor's own degree did (53 for 54, 43 for 47). Damping costs a millisecond
+// or a few a degree, side by side; most such degrees reach the tolerance.
 void DampedAgain(Buffers& w, const VectorXd& a, const VectorXd& b, double tolerance,
                  std::vector<Tried>& tried) {
+  const auto first =
+      std::find_if(tried.begin(), tried.end(), [](const Tried& t) { return t.Decided(); });
+  if (first != tried.end() && first->error) {
+    return;
+  }
+  const bool accepted = first != tried.end();
   std::vector<std::size_t> close;
   std::vector<Factors> starts;
-  for (std::size_t i = 0; i < tried.size(); ++i) {
-    if (tried[i].Decided()) {
-      return;
-    }
-    if (Close(tried[i].f, tolerance)) {
-      close.push_back(i);
-      starts.push_back(tried[i].f);
+  for (auto t = tried.begin(); t != first; ++t) {
+    if (accepted ? t->f.fit <= kNear * tolerance : Close(t->f, tolerance)) {
+      close.push_back(static_cast<std::size_t>(t - tried.begin()));
+      starts.push_back(t->f);
     }
   }
+  if (starts.empty()) {
+    return;
+  }
   std::vector<Tried> refined;
-  const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
+  const auto damping = [tolerance](std::size_t) { return tolerance; };
   if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
     tried[close[static_cast<std::size_t>(t - refined.data())]] = std::move(*t);
   }

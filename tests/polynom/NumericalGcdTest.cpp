@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -281,20 +282,21 @@ std::vector<support::BuiltPair> BuiltPairs() {
       pairs.push_back(std::move(p));
     }
   }
-  // Two pairs whose factor (of degree 55 at noise 1e-8, of 45 at 1e-6) the
-  // plain refinement missed at every degree, each from a start a few times
-  // the tolerance away, the first step raising the residual: they came back
-  // at 16 and 17.
-  const auto noisyAt = [](int index, double tolerance) {
-    std::mt19937_64 seven(7u);
+  // Pairs whose factor the plain refinement missed, from a start a few times
+  // the tolerance away whose first step raised the residual: of degree 55 at
+  // noise 1e-8 and 45 at 1e-6, missed at every degree (they came back at 16
+  // and 17), and of degree 47 at 1e-6, missed at its own (43).
+  const auto noisyAt = [](std::uint64_t seed, int index, double tolerance) {
+    std::mt19937_64 bits(seed);
     support::BuiltPair p;
     for (int i = 0; i <= index; ++i) {
-      p = support::NoisyPair(seven, tolerance);
+      p = support::NoisyPair(bits, tolerance);
     }
     return p;
   };
-  pairs.push_back(noisyAt(60, 1e-7));
-  pairs.push_back(noisyAt(29, 1e-5));
+  pairs.push_back(noisyAt(7u, 60, 1e-7));
+  pairs.push_back(noisyAt(7u, 29, 1e-5));
+  pairs.push_back(noisyAt(10u, 69, 1e-5));
   // A multiple root among real-rooted cofactors that came back at degree 5
   // for 8: the divisor accepted there holds the sextuple root to a lower
   // multiplicity, and raising it by its cofactors' nearest roots goes nowhere.
