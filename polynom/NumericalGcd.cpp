@@ -342,6 +342,9 @@ void Reserve(VectorXd& v, Index size) {
   }
 }
 
+void SideBySide(Buffers& w, std::size_t count,
+                const std::function<void(std::size_t, Scratch&)>& task);
+
 // The columns of S_1 from `from` on, rows first ... bottom - 1, times the
 // adjoint of the panel's Q: the bulk of the decomposition (five sixths of it
 // at 100/100), so it is split into slices of columns side by side on the
@@ -371,22 +374,10 @@ void UpdateRight(Buffers& w, const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& q
   const Index width =
       ((columns + parts - 1) / parts + kSliceColumns - 1) / kSliceColumns * kSliceColumns;
   const Index slices = (columns + width - 1) / width;
-  std::atomic<Index> next{0};
-  std::vector<std::exception_ptr> errors(static_cast<std::size_t>(slices));
-  w.workers.Run(static_cast<std::size_t>(parts), [&](std::size_t) {
-    for (Index i; (i = next.fetch_add(1)) < slices;) {
-      try {
-        update(from + i * width, std::min(w.size, from + (i + 1) * width));
-      } catch (...) {
-        errors[static_cast<std::size_t>(i)] = std::current_exception();
-      }
-    }
+  SideBySide(w, static_cast<std::size_t>(slices), [&](std::size_t i, Scratch&) {
+    const Index begin = from + static_cast<Index>(i) * width;
+    update(begin, std::min(w.size, begin + width));
   });
-  for (const std::exception_ptr& error : errors) {
-    if (error) {
-      std::rethrow_exception(error);
-    }
-  }
 }
 
 // A, b at unit norm. Diagonal entries of R below eps |S_1| are lifted to it
