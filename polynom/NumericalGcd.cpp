@@ -735,7 +735,15 @@ class ReducedSystem {
 // nearly shares a root with the divisor (a multiple root among real roots a
 // few units apart), [C(u) C(d)] is nearly singular and the Gauss-Newton step
 // runs far along that direction and raises the residual from every start; a
-// step that keeps the divisor's move short goes on. Each damping costs one
+// step that keeps the divisor's move short goes on. The dampings rise by
+// tenths, the first that lowers the residual by a tenth taken, from 1e-6 and,
+// up to kDeflatedDegrees, from 1e-9: there a damping of 1e-6 may already stop
+// the divisor's moves along the directions that it needs, so that each step
+// gains too little to go on (4 of 768 pairs with a multiple root among
+// real-rooted cofactors stopped 1 to 2 degrees short so, 1 with 1e-9; a factor
+// of degree 5 with roots over 1e-4 ... 1e4 came back at 4). Above, the lower
+// dampings cost noisy pairs of degree 100 up to half their time again and
+// gained nothing. Each damping costs one
 // small QR decomposition beside the elimination it shares, so only the low
 // degrees, where the starts are worth it, take them, and only while the fit
 // is still short of the tolerance (a converged refinement would try them all
@@ -748,6 +756,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
                const std::function<bool()>& needed = {}) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
+  const double lowestDamping = k <= kDeflatedDegrees ? 1e-9 : 1e-6;
   const VectorXd r = f.d / f.d.squaredNorm();
   VectorXd res = Residual(f, r, a, b);
   double best = res.norm();
@@ -796,7 +805,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
         }
       };
       tryStep(0.0);
-      for (double damping = 1e-6; damped && damping <= 1.0 && !(size <= 0.9 * best);
+      for (double damping = lowestDamping; damped && damping <= 1.0 && !(size <= 0.9 * best);
            damping *= 10.0) {
         tryStep(damping);
       }
@@ -939,7 +948,12 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
 // divisor accepted below may hold it to a lower multiplicity, while the
 // cofactors' nearest roots lie elsewhere (simple roots of the two that happen
 // to lie close); with real-rooted cofactors a factor of degree 8 holding a
-// sextuple root came back at degree 5 without these.
+// sextuple root came back at degree 5 without these. Where both cofactors are
+// of degree kDeflatedDegrees or less, the divisor times (x - the real part of
+// each of their roots) too: with roots over 1e-4 ... 1e4 the operands' own
+// small and large roots are lost in the rounding of the others, a root that
+// they share may show in one cofactor alone, and a factor of degree 5 came
+// back at 4 without these.
 std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd& a,
                                 const VectorXd& b) {
   struct Near {
@@ -964,20 +978,28 @@ std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd
   std::sort(near.begin(), near.end(),
             [](const Near& x, const Near& y) { return x.distance < y.distance; });
   std::vector<Factors> starts;
-  for (std::size_t i = 0; i < std::min<std::size_t>(3, near.size()); ++i) {
+  const auto raisedBy = [&](double root) {
     VectorXd linear(2);
-    linear << -near[i].root, 1.0;
+    linear << -root, 1.0;
     starts.push_back(WithCofactors(Product(below.d, linear), a, b));
+  };
+  // Each of `roots` once, a complex pair by its real part.
+  const auto raisedByEach = [&](const std::vector<std::complex<double>>& roots) {
+    for (const std::complex<double>& root : roots) {
+      if (root.imag() >= 0.0 && std::isfinite(root.real())) {
+        raisedBy(root.real());
+      }
+    }
+  };
+  for (std::size_t i = 0; i < std::min<std::size_t>(3, near.size()); ++i) {
+    raisedBy(near[i].root);
+  }
+  if (std::max(below.u.size(), below.v.size()) - 1 <= kDeflatedDegrees) {
+    raisedByEach(ru);
+    raisedByEach(rv);
   }
   if (below.d.size() - 1 <= kDeflatedDegrees) {
-    for (const std::complex<double>& root : Roots(below.d)) {
-      if (root.imag() < 0.0 || !std::isfinite(root.real())) {
-        continue;
-      }
-      VectorXd linear(2);
-      linear << -root.real(), 1.0;
-      starts.push_back(WithCofactors(Product(below.d, linear), a, b));
-    }
+    raisedByEach(Roots(below.d));
   }
   return starts;
 }

@@ -282,31 +282,38 @@ std::vector<support::BuiltPair> BuiltPairs() {
       pairs.push_back(std::move(p));
     }
   }
+  // The pair that `make` builds at `index` from `seed`.
+  const auto at = [](std::uint64_t seed, int index, const auto& make) {
+    std::mt19937_64 bits(seed);
+    support::BuiltPair p;
+    for (int i = 0; i <= index; ++i) {
+      p = make(bits);
+    }
+    return p;
+  };
+  const auto noisyWithin = [](double tolerance) {
+    return [tolerance](std::mt19937_64& bits) { return support::NoisyPair(bits, tolerance); };
+  };
   // Pairs whose factor the plain refinement missed, from a start a few times
   // the tolerance away whose first step raised the residual: of degree 55 at
   // noise 1e-8 and 45 at 1e-6, missed at every degree (they came back at 16
   // and 17), and of degree 47 at 1e-6, missed at its own (43).
-  const auto noisyAt = [](std::uint64_t seed, int index, double tolerance) {
-    std::mt19937_64 bits(seed);
-    support::BuiltPair p;
-    for (int i = 0; i <= index; ++i) {
-      p = support::NoisyPair(bits, tolerance);
-    }
-    return p;
-  };
-  pairs.push_back(noisyAt(7u, 60, 1e-7));
-  pairs.push_back(noisyAt(7u, 29, 1e-5));
-  pairs.push_back(noisyAt(10u, 69, 1e-5));
+  pairs.push_back(at(7u, 60, noisyWithin(1e-7)));
+  pairs.push_back(at(7u, 29, noisyWithin(1e-5)));
+  pairs.push_back(at(10u, 69, noisyWithin(1e-5)));
   // A multiple root among real-rooted cofactors that came back at degree 5
   // for 8: the divisor accepted there holds the sextuple root to a lower
   // multiplicity, and raising it by its cofactors' nearest roots goes nowhere.
-  std::mt19937_64 seven(7u);
-  for (int i = 0; i <= 59; ++i) {
-    support::BuiltPair p = support::MultipleRootRealPair(seven);
-    if (i == 59) {
-      pairs.push_back(std::move(p));
-    }
-  }
+  pairs.push_back(at(7u, 59, support::MultipleRootRealPair));
+  // Where damped steps began at 1e-6, this one came back at 6 for 8: every
+  // damped step was too short to go on.
+  pairs.push_back(at(8u, 15, support::MultipleRootRealPair));
+  // Roots over 1e-4 ... 1e4, factors of degree 5 that came back at 4: the
+  // first shares a root of size 1.7e-4 that one operand has lost to the
+  // rounding of its larger coefficients, so only raising by the other's
+  // cofactor's roots finds it; the second needs damped steps below 1e-6.
+  pairs.push_back(at(12u, 41, support::WideRangePair));
+  pairs.push_back(at(12u, 84, support::WideRangePair));
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
