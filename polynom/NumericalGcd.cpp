@@ -950,12 +950,19 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
 // to lie close); with real-rooted cofactors a factor of degree 8 holding a
 // sextuple root came back at degree 5 without these. Where both cofactors are
 // of degree kDeflatedDegrees or less, the divisor times (x - the real part of
-// each of their roots) too: with roots over 1e-4 ... 1e4 the operands' own
-// small and large roots are lost in the rounding of the others, a root that
-// they share may show in one cofactor alone, and a factor of degree 5 came
-// back at 4 without these.
-std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd& a,
-                                const VectorXd& b) {
+// each of their roots) too, last: with roots over 1e-4 ... 1e4 the operands'
+// own small and large roots are lost in the rounding of the others, a root
+// that they share may show in one cofactor alone, and a factor of degree 5
+// came back at 4 without these. They are many, and they take no damped steps
+// (`damped` counts the starts before them): damped, they doubled the worst
+// time of small noisy pairs (12 ms for 6 at degree 32) and found nothing
+// more.
+struct Inflated {
+  std::vector<Factors> starts;
+  std::size_t damped = 0;
+};
+
+Inflated Inflations(Buffers& w, const Factors& below, const VectorXd& a, const VectorXd& b) {
   struct Near {
     double distance;
     double root;
@@ -977,7 +984,8 @@ std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd
   }
   std::sort(near.begin(), near.end(),
             [](const Near& x, const Near& y) { return x.distance < y.distance; });
-  std::vector<Factors> starts;
+  Inflated out;
+  std::vector<Factors>& starts = out.starts;
   const auto raisedBy = [&](double root) {
     VectorXd linear(2);
     linear << -root, 1.0;
@@ -994,14 +1002,15 @@ std::vector<Factors> Inflations(Buffers& w, const Factors& below, const VectorXd
   for (std::size_t i = 0; i < std::min<std::size_t>(3, near.size()); ++i) {
     raisedBy(near[i].root);
   }
+  if (below.d.size() - 1 <= kDeflatedDegrees) {
+    raisedByEach(Roots(below.d));
+  }
+  out.damped = starts.size();
   if (std::max(below.u.size(), below.v.size()) - 1 <= kDeflatedDegrees) {
     raisedByEach(ru);
     raisedByEach(rv);
   }
-  if (below.d.size() - 1 <= kDeflatedDegrees) {
-    raisedByEach(Roots(below.d));
-  }
-  return starts;
+  return out;
 }
 
 // d / d[k]; its top is then exactly 1.
@@ -1220,9 +1229,9 @@ Tried* FirstAccepted(Buffers& w, const std::vector<Factors>& starts, const Vecto
 bool RaisedOnce(Buffers& w, Factors& f, NumericalGcdResult& result, const VectorXd& a,
                 const VectorXd& b, double tolerance, double dampAbove) {
   std::vector<Tried> raised;
-  Tried* t = FirstAccepted(
-      w, Inflations(w, f, a, b), a, b, tolerance, [dampAbove](std::size_t) { return dampAbove; },
-      raised);
+  const Inflated inflated = Inflations(w, f, a, b);
+  const auto damping = [&](std::size_t i) { return i < inflated.damped ? dampAbove : kNoDamping; };
+  Tried* t = FirstAccepted(w, inflated.starts, a, b, tolerance, damping, raised);
   if (t == nullptr) {
     return false;
   }
