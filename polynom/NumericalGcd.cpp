@@ -740,7 +740,7 @@ class ReducedSystem {
 // up to kDeflatedDegrees, from 1e-9: there a damping of 1e-6 may already stop
 // the divisor's moves along the directions that it needs, so that each step
 // gains too little to go on (4 of 768 pairs with a multiple root among
-// real-rooted cofactors stopped 1 to 2 degrees short so, 1 with 1e-9; a factor
+// real-rooted cofactors stopped 1 to 3 degrees short so, 1 with 1e-9; a factor
 // of degree 5 with roots over 1e-4 ... 1e4 came back at 4). Above, the lower
 // dampings cost noisy pairs of degree 100 up to half their time again and
 // gained nothing. Each damping costs one
