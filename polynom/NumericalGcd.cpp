@@ -953,10 +953,13 @@ std::vector<Factors> Deflations(const Factors& above, const VectorXd& a, const V
 // each of their roots) too, last: with roots over 1e-4 ... 1e4 the operands'
 // own small and large roots are lost in the rounding of the others, a root
 // that they share may show in one cofactor alone, and a factor of degree 5
-// came back at 4 without these. They are many, and they take no damped steps
-// (`damped` counts the starts before them): damped, they doubled the worst
-// time of small noisy pairs (12 ms for 6 at degree 32) and found nothing
-// more.
+// came back at 4 without these. They are many, and they take damped steps
+// only where the operands too are of degree kDeflatedDegrees or less
+// (`damped` counts the starts that do): damped, they doubled the worst time
+// of noisy pairs of degree 20 to 32 (12 ms for 6 at 32) and found nothing
+// more there, while up to degree 16 they found one factor more in 1536 pairs
+// with roots over 1e-4 ... 1e4, and the worst time of small noisy pairs rose
+// from 1.8 to 3.0 ms.
 struct Inflated {
   std::vector<Factors> starts;
   std::size_t damped = 0;
@@ -1009,6 +1012,9 @@ Inflated Inflations(Buffers& w, const Factors& below, const VectorXd& a, const V
   if (std::max(below.u.size(), below.v.size()) - 1 <= kDeflatedDegrees) {
     raisedByEach(ru);
     raisedByEach(rv);
+  }
+  if (std::max(a.size(), b.size()) - 1 <= kDeflatedDegrees) {
+    out.damped = starts.size();
   }
   return out;
 }

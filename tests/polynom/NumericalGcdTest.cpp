@@ -314,6 +314,9 @@ std::vector<support::BuiltPair> BuiltPairs() {
   // cofactor's roots finds it; the second needs damped steps below 1e-6.
   pairs.push_back(at(12u, 41, support::WideRangePair));
   pairs.push_back(at(12u, 84, support::WideRangePair));
+  // One more of those, raised from 4 only by a damped refinement from one of
+  // its cofactors' roots.
+  pairs.push_back(support::Families(9u, 70)[486]);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
