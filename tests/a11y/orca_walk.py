@@ -44,12 +44,15 @@ class Walk:
         self.failures = []
         self.pending = []
         self.transcript = []
+        self.logs = []  # (step, Orca's debug log during it) of each failed step
 
     def step(self, name, keys=(), text=None, expect=(), forbid=(), quiet=0.8, pause=0):
         """Sends `text`, waits `pause` seconds, sends `keys`, waits until Orca is
         done speaking, and checks that it said lines matching each of `expect`
         in that order, and none matching `forbid`."""
         mark = self.s.mark()
+        first_line = len(self.s.lines)
+        failed = len(self.failures)
         if text:
             self.s.type(text)
         time.sleep(pause)
@@ -66,6 +69,10 @@ class Walk:
         said = self.s.said(mark)
         self.transcript.append((name, said))
         self.check(name, said, expect, forbid)
+        if len(self.failures) > failed:
+            # What Orca saw of the events, to tell a lost event from a wrong text.
+            with self.s.cond:
+                self.logs.append((name, self.s.lines[first_line:]))
         return said
 
     def _index_of(self, match, since):
@@ -415,6 +422,13 @@ def run(program, lang):
         return walk
 
 
+# What a failed step prints of Orca's debug log: the first line of each of
+# its entries (the events it dequeued, where its focus went, what it said),
+# up to the last LOG_LINES of them.
+LOG_ENTRY = re.compile(r"^\d\d:\d\d:\d\d\.\d+ - |SPEECH OUTPUT|PROCESS OBJECT EVENT")
+LOG_LINES = 600
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -433,6 +447,12 @@ def main():
         print("PENDING " + entry)
     for entry in walk.failures:
         print("FAILED  " + entry)
+    for name, lines in walk.logs:
+        entries = [line for line in lines if LOG_ENTRY.search(line)]
+        print("Orca's debug log during %r: %d of its %d lines (the last %d):" %
+              (name, len(entries), len(lines), min(len(entries), LOG_LINES)))
+        for line in entries[-LOG_LINES:]:
+            print("    " + line)
     print("%d failed, %d pending, %.0f s (%s)" %
           (len(walk.failures), len(walk.pending), time.time() - start, lang))
     return 1 if walk.failures else 0
