@@ -439,8 +439,15 @@ void TStringGrid::StepRow(int by) {
   }
   // Shift only says the direction: the selection is the new cell alone.
   selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
-  if (next == current && by > 0)
-    Tell(model_->AtLastRow(current), current);
+  if (next == current && by > 0) {
+    TGridModel::TReply reply = model_->AtLastRow(current);
+    // Back on the cell the editor leaves, a screen reader that reads the
+    // editor's focus event only after it has gone drops it, and then the
+    // cell's as the one it already has: the value just typed is told first.
+    if (committing && !reply.spoken.isEmpty() && QAccessible::isActive())
+      reply.spoken = SpokenCell(this, current, false) + QStringLiteral(". ") + reply.spoken;
+    Tell(reply, current);
+  }
 }
 
 void TStringGrid::AddOwnCommand(QAction* command) {

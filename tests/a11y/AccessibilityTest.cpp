@@ -642,6 +642,20 @@ TEST_F(Heard, EveryChangeOfTheCoefficientsIsTold) {
               Key(Qt::Key_Return);
             }),
             Said{"Коэфф. abc. Не число: при расчёте читается как 0"});
+  // On the last row Enter keeps the value and stays: the value goes first in
+  // what it tells, since a screen reader may take the cell for the one it
+  // already had. Without an editor, only that it is the last row.
+  ClickCell(grid, 1, 4);
+  EXPECT_EQ(told([] {
+              Type("5");
+              Key(Qt::Key_Return);
+            }),
+            Said{"Коэфф. 5. Это старший коэффициент, степень 3: ниже строк нет"});
+  EXPECT_EQ(told([] { Key(Qt::Key_Return); }),
+            Said{"Это старший коэффициент, степень 3: ниже строк нет"});
+  EXPECT_EQ(told([] { Key(Qt::Key_Z, Qt::ControlModifier); }),
+            Said{"Отменено: ввод. Степень 3: Коэфф. 0"});
+  ClickCell(grid, 1, 3);
   EXPECT_EQ(told([] { Key(Qt::Key_Z, Qt::ControlModifier); }),
             Said{"Отменено: ввод. Степень 2: Коэфф. 0"});
   EXPECT_EQ(told([] { Key(Qt::Key_Y, Qt::ControlModifier); }),

@@ -153,11 +153,11 @@ def run(program, lang):
         walk.step("Down in a table", ["Down"], expect=[r"^Степень 1\.?$", r"^Коэфф\. 0\.?$"],
                   forbid=[r"^\d+\.?$"])
         walk.step("Down to the last row", ["Down"], expect=[r"^Степень 2\.?$", r"^Коэфф\. 0\.?$"])
-        # On the last row Enter keeps the value, stays, and says that it holds
-        # the leading coefficient.
+        # On the last row Enter keeps the value, stays, and says the value and
+        # that it holds the leading coefficient (Orca, reading the editor's
+        # focus only after it has gone, may say nothing of the cell itself).
         walk.step("Enter after typing the last", ["Return"], text="1",
-                  expect=[r"^Коэфф\. 1\.?$",
-                          r"^%s Это старший коэффициент, степень 2: ниже строк нет\.?$"
+                  expect=[r"^%s Коэфф\. 1\. Это старший коэффициент, степень 2: ниже строк нет\.?$"
                           % w["notification"]], forbid=[r"^Степень"])
         walk.step("Up", ["Up"], expect=[r"^Степень 1\.?$"])
         said = walk.step("where am I on power 1", ["KP_Enter"],
@@ -236,7 +236,9 @@ def run(program, lang):
                   expect=[r"^Коэффициенты: Полином 2\b", w["table"].replace(r"(\d+)", "2", 1)])
         walk.step("type in table 2", ["Return"], text="-1",
                   expect=[r"^%s Коэфф\. -1\.?$" % w["notification"], r"^Степень 1\.?$"])
-        walk.step("type the last in table 2", ["Return"], text="1", expect=[r"^Коэфф\. 1\.?$"])
+        walk.step("type the last in table 2", ["Return"], text="1",
+                  expect=[r"^%s Коэфф\. 1\. Это старший коэффициент, степень 1: ниже строк нет\.?$"
+                          % w["notification"]])
         # A paste past the last row raises the degree and says so; its undo
         # says what it took back and where the cursor is.
         walk.step("copy table 2", ["Up", "shift+Down", "ctrl+c"], expect=[r"^Степень 1\.?$"])
