@@ -1103,9 +1103,8 @@ struct MatchedRoot {
 // operands' own roots then are: a root that both share within the tolerance
 // is a root of each nearby, even when it is multiple and the noise has split
 // it into a cluster. Greedy pairs, nearest first.
-std::vector<MatchedRoot> MatchedRoots(const VectorXd& a, const VectorXd& b) {
-  std::vector<std::complex<double>> ra = Roots(a);
-  std::vector<std::complex<double>> rb = Roots(b);
+std::vector<MatchedRoot> MatchedRoots(std::vector<std::complex<double>> ra,
+                                      std::vector<std::complex<double>> rb) {
   std::erase_if(ra, [](const std::complex<double>& z) { return z.imag() < 0.0; });
   std::erase_if(rb, [](const std::complex<double>& z) { return z.imag() < 0.0; });
   std::vector<MatchedRoot> pairs;
@@ -1164,6 +1163,120 @@ bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const Ve
     }
   }
   return false;
+}
+
+// Noise splits a root of multiplicity m into a ring of m roots about its
+// m-th root across (0.03 for a sextuple root under a noise of 1e-9), so
+// that neither an operand's roots nor the pairs of the two come near it; the
+// mean of the ring is the multiple root to about the noise itself. A
+// cluster is an operand's roots within kClusterRadius of one of them
+// (relative, or absolute below 1), at least three: the roots with the most
+// such neighbours first, each root in one cluster at most, the
+// kMaxClusters largest. A pair of complex conjugate clusters counts once,
+// by the one above the real axis.
+constexpr double kClusterRadius = 0.05;
+constexpr std::size_t kMaxClusters = 3;
+
+struct Cluster {
+  std::complex<double> centre;
+  bool real;
+  Index size;
+};
+
+bool Near(const std::complex<double>& x, const std::complex<double>& y) {
+  return std::abs(x - y) <= kClusterRadius * std::max(1.0, std::abs(y));
+}
+
+std::vector<Cluster> Clusters(const std::vector<std::complex<double>>& roots) {
+  const std::size_t n = roots.size();
+  std::vector<std::vector<std::size_t>> near(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      if (Near(roots[j], roots[i])) {
+        near[i].push_back(j);
+      }
+    }
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&near](std::size_t x, std::size_t y) {
+    return near[x].size() > near[y].size();
+  });
+  std::vector<bool> taken(n, false);
+  std::vector<Cluster> clusters;
+  for (const std::size_t i : order) {
+    if (taken[i]) {
+      continue;
+    }
+    std::complex<double> sum = 0.0;
+    Index size = 0;
+    for (const std::size_t j : near[i]) {
+      if (!taken[j]) {
+        sum += roots[j];
+        ++size;
+      }
+    }
+    if (size < 3) {
+      continue;
+    }
+    for (const std::size_t j : near[i]) {
+      taken[j] = true;
+    }
+    const std::complex<double> centre = sum / static_cast<double>(size);
+    // A real root's ring holds conjugate pairs, and its mean is real but for
+    // the rounding; a complex root's ring lies off the axis.
+    const bool real = std::fabs(centre.imag()) <= kClusterRadius * std::max(1.0, std::abs(centre));
+    if (real || centre.imag() > 0.0) {
+      clusters.push_back({real ? std::complex<double>(centre.real(), 0.0) : centre, real, size});
+    }
+  }
+  std::stable_sort(clusters.begin(), clusters.end(),
+                   [](const Cluster& x, const Cluster& y) { return x.size > y.size; });
+  clusters.resize(std::min(clusters.size(), kMaxClusters));
+  return clusters;
+}
+
+// The divisor of degree k holding the cluster's mean to the cluster's size
+// (as far as k allows), the rest from the nearest pairs away from it, as in
+// FromMatchedRoots, with its cofactors by least squares.
+bool FromCluster(const Cluster& cluster, const std::vector<MatchedRoot>& matched, Index k,
+                 const VectorXd& a, const VectorXd& b, Factors& start) {
+  const auto factor = [](const std::complex<double>& root, bool real) {
+    VectorXd f(real ? 2 : 3);
+    if (real) {
+      f << -root.real(), 1.0;
+    } else {
+      f << std::norm(root), -2.0 * root.real(), 1.0;
+    }
+    return f;
+  };
+  const Index each = cluster.real ? 1 : 2;
+  VectorXd d = VectorXd::Ones(1);
+  Index degree = 0;
+  for (Index i = 0; i < cluster.size && degree + each <= k; ++i) {
+    d = Product(d, factor(cluster.centre, cluster.real));
+    degree += each;
+  }
+  for (const MatchedRoot& m : matched) {
+    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
+    const Index size = real ? 1 : 2;
+    if (degree == k) {
+      break;
+    }
+    if (degree + size > k || Near(m.root, cluster.centre) ||
+        Near(std::conj(m.root), cluster.centre)) {
+      continue;
+    }
+    d = Product(d, factor(m.root, real));
+    degree += size;
+  }
+  if (degree != k || degree == 0) {
+    return false;
+  }
+  start = WithCofactors(std::move(d), a, b);
+  return start.d.allFinite();
 }
 
 // What a refinement gave: accepted, or the overflow that Accept threw, or
@@ -1338,6 +1451,45 @@ void DampedAgain(Buffers& w, const VectorXd& a, const VectorXd& b, double tolera
   }
 }
 
+struct BothRoots {
+  std::vector<std::complex<double>> a;
+  std::vector<std::complex<double>> b;
+  std::vector<MatchedRoot> matched;
+};
+
+// Where the search found no divisor of degree `top` or more, the starts from
+// the operands' clusters at each degree from `top` down to one above the one
+// found, the first accepted raised as there. A start from the nearest pairs
+// of roots holds a multiple root that noise has split by whichever pairs lie
+// nearest in its ring, and every start stopped 77 θ or more from a factor of
+// degree 8 with a sextuple root. After the search, not in it: a divisor
+// accepted higher may raise less far than one found lower (a divisor of
+// degree 6 from a cluster raised to nothing more, where the one of degree 4
+// raised to 12), so this only ever adds to what the search found.
+NumericalGcdResult FromClusters(Buffers& w, const BothRoots& roots, NumericalGcdResult found,
+                                Index top, Index ceiling, const VectorXd& a, const VectorXd& b,
+                                double tolerance) {
+  std::vector<Cluster> clusters = Clusters(roots.a);
+  for (const Cluster& c : Clusters(roots.b)) {
+    clusters.push_back(c);
+  }
+  for (Index k = top; k > found.divisor.Degree() && !clusters.empty(); --k) {
+    std::vector<Factors> starts;
+    for (const Cluster& c : clusters) {
+      Factors start;
+      if (FromCluster(c, roots.matched, k, a, b, start)) {
+        starts.push_back(std::move(start));
+      }
+    }
+    std::vector<Tried> refined;
+    const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
+    if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
+      return Raised(w, std::move(t->f), std::move(t->result), k, ceiling, a, b, tolerance);
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 NumericalGcdError::NumericalGcdError(Reason reason)
@@ -1437,35 +1589,47 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   // The operands' roots once: a companion matrix of degree 100 costs about as
   // much as a refinement, and where they have none to give (an operand whose
   // top coefficient is lost beside the others) asking again finds none again.
-  std::optional<std::vector<MatchedRoot>> matched;
-  for (Index k = std::min(low, kDeflatedDegrees); k >= kLow; --k) {
-    NumericalGcdResult result{Polynom{}, 0.0};
-    Factors f = Refine(own, Start(w, own, k, an, bn), an, bn, kDampAbove * tolerance);
-    const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
-    if (ok) {
-      return Raised(w, f, result, k, low, an, bn, tolerance);
+  std::optional<BothRoots> roots;
+  const auto operandRoots = [&]() -> const BothRoots& {
+    if (!roots) {
+      roots = BothRoots{Roots(an), Roots(bn), {}};
+      roots->matched = MatchedRoots(roots->a, roots->b);
     }
-    std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
-    // The deflations are many and each near a refined divisor already, so
-    // only the start from the operands' roots takes damped steps.
-    const std::size_t deflations = starts.size();
-    if (!matched) {
-      matched = MatchedRoots(an, bn);
+    return *roots;
+  };
+  const Index top = std::min(low, kDeflatedDegrees);
+  const auto lowDegrees = [&]() -> NumericalGcdResult {
+    for (Index k = top; k >= kLow; --k) {
+      NumericalGcdResult result{Polynom{}, 0.0};
+      Factors f = Refine(own, Start(w, own, k, an, bn), an, bn, kDampAbove * tolerance);
+      const bool ok = Close(f, tolerance) && Accept(f.d, an, bn, tolerance, result);
+      if (ok) {
+        return Raised(w, f, result, k, low, an, bn, tolerance);
+      }
+      std::vector<Factors> starts = k < low ? Deflations(above, an, bn) : std::vector<Factors>{};
+      // The deflations are many and each near a refined divisor already, so
+      // only the start from the operands' roots takes damped steps.
+      const std::size_t deflations = starts.size();
+      Factors fromRoots;
+      if (FromMatchedRoots(operandRoots().matched, k, an, bn, fromRoots)) {
+        starts.push_back(std::move(fromRoots));
+      }
+      std::vector<Tried> refined;
+      const auto damping = [&](std::size_t i) {
+        return i >= deflations ? kDampAbove * tolerance : kNoDamping;
+      };
+      if (Tried* t = FirstAccepted(w, starts, an, bn, tolerance, damping, refined)) {
+        return Raised(w, std::move(t->f), std::move(t->result), k, low, an, bn, tolerance);
+      }
+      above = std::move(f);
     }
-    Factors fromRoots;
-    if (FromMatchedRoots(*matched, k, an, bn, fromRoots)) {
-      starts.push_back(std::move(fromRoots));
-    }
-    std::vector<Tried> refined;
-    const auto damping = [&](std::size_t i) {
-      return i >= deflations ? kDampAbove * tolerance : kNoDamping;
-    };
-    if (Tried* t = FirstAccepted(w, starts, an, bn, tolerance, damping, refined)) {
-      return Raised(w, std::move(t->f), std::move(t->result), k, low, an, bn, tolerance);
-    }
-    above = std::move(f);
+    return exact;
+  };
+  NumericalGcdResult found = lowDegrees();
+  if (found.divisor.Degree() >= top) {
+    return found;
   }
-  return exact;
+  return FromClusters(w, operandRoots(), std::move(found), top, low, an, bn, tolerance);
 }
 
 NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance) {

@@ -308,6 +308,10 @@ std::vector<support::BuiltPair> BuiltPairs() {
   // Where damped steps began at 1e-6, this one came back at 6 for 8: every
   // damped step was too short to go on.
   pairs.push_back(at(8u, 15, support::MultipleRootRealPair));
+  // And one that came back at 5 for 8 from every start: the pairs of roots
+  // nearest to each other are simple roots of the cofactors, while the
+  // sextuple root shows only as a ring of six roots of one operand.
+  pairs.push_back(at(9u, 28, support::MultipleRootRealPair));
   // Roots over 1e-4 ... 1e4, factors of degree 5 that came back at 4: the
   // first shares a root of size 1.7e-4 that one operand has lost to the
   // rounding of its larger coefficients, so only raising by the other's
