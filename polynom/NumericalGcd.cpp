@@ -1137,32 +1137,48 @@ std::vector<MatchedRoot> MatchedRoots(std::vector<std::complex<double>> ra,
   return matched;
 }
 
+// x - root for a real root, the real quadratic of the pair for a complex one.
+VectorXd RootFactor(const std::complex<double>& root, bool real) {
+  VectorXd factor(real ? 2 : 3);
+  if (real) {
+    factor << -root.real(), 1.0;
+  } else {
+    factor << std::norm(root), -2.0 * root.real(), 1.0;
+  }
+  return factor;
+}
+
+// d, of degree `degree`, times the nearest pairs' roots in their order, each
+// that still fits within degree k and that `skip` leaves, up to degree k;
+// with its cofactors by least squares.
+bool WithMatchedRoots(VectorXd d, Index degree, const std::vector<MatchedRoot>& matched, Index k,
+                      const std::function<bool(const std::complex<double>&)>& skip,
+                      const VectorXd& a, const VectorXd& b, Factors& start) {
+  for (const MatchedRoot& m : matched) {
+    if (degree == k) {
+      break;
+    }
+    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
+    const Index size = real ? 1 : 2;
+    if (degree + size > k || skip(m.root)) {
+      continue;
+    }
+    d = Product(d, RootFactor(m.root, real));
+    degree += size;
+  }
+  if (degree != k) {
+    return false;
+  }
+  start = WithCofactors(std::move(d), a, b);
+  return start.d.allFinite();
+}
+
 // The divisor of degree k from the nearest pairs (a complex one counts two),
 // with its cofactors by least squares.
 bool FromMatchedRoots(const std::vector<MatchedRoot>& matched, Index k, const VectorXd& a,
                       const VectorXd& b, Factors& start) {
-  VectorXd d = VectorXd::Ones(1);
-  Index degree = 0;
-  for (const MatchedRoot& m : matched) {
-    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
-    const Index size = real ? 1 : 2;
-    if (degree + size > k) {
-      continue;
-    }
-    VectorXd factor(size + 1);
-    if (real) {
-      factor << -m.root.real(), 1.0;
-    } else {
-      factor << std::norm(m.root), -2.0 * m.root.real(), 1.0;
-    }
-    d = Product(d, factor);
-    degree += size;
-    if (degree == k) {
-      start = WithCofactors(std::move(d), a, b);
-      return start.d.allFinite();
-    }
-  }
-  return false;
+  const auto none = [](const std::complex<double>&) { return false; };
+  return WithMatchedRoots(VectorXd::Ones(1), 0, matched, k, none, a, b, start);
 }
 
 // Noise splits a root of multiplicity m into a ring of m roots about its
@@ -1243,40 +1259,20 @@ std::vector<Cluster> Clusters(const std::vector<std::complex<double>>& roots) {
 // FromMatchedRoots, with its cofactors by least squares.
 bool FromCluster(const Cluster& cluster, const std::vector<MatchedRoot>& matched, Index k,
                  const VectorXd& a, const VectorXd& b, Factors& start) {
-  const auto factor = [](const std::complex<double>& root, bool real) {
-    VectorXd f(real ? 2 : 3);
-    if (real) {
-      f << -root.real(), 1.0;
-    } else {
-      f << std::norm(root), -2.0 * root.real(), 1.0;
-    }
-    return f;
-  };
   const Index each = cluster.real ? 1 : 2;
   VectorXd d = VectorXd::Ones(1);
   Index degree = 0;
   for (Index i = 0; i < cluster.size && degree + each <= k; ++i) {
-    d = Product(d, factor(cluster.centre, cluster.real));
+    d = Product(d, RootFactor(cluster.centre, cluster.real));
     degree += each;
   }
-  for (const MatchedRoot& m : matched) {
-    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
-    const Index size = real ? 1 : 2;
-    if (degree == k) {
-      break;
-    }
-    if (degree + size > k || Near(m.root, cluster.centre) ||
-        Near(std::conj(m.root), cluster.centre)) {
-      continue;
-    }
-    d = Product(d, factor(m.root, real));
-    degree += size;
-  }
-  if (degree != k || degree == 0) {
+  if (degree == 0) {
     return false;
   }
-  start = WithCofactors(std::move(d), a, b);
-  return start.d.allFinite();
+  const auto inCluster = [&cluster](const std::complex<double>& root) {
+    return Near(root, cluster.centre) || Near(std::conj(root), cluster.centre);
+  };
+  return WithMatchedRoots(std::move(d), degree, matched, k, inCluster, a, b, start);
 }
 
 // What a refinement gave: accepted, or the overflow that Accept threw, or
