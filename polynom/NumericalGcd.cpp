@@ -1203,7 +1203,12 @@ bool Near(const std::complex<double>& x, const std::complex<double>& y) {
   return std::abs(x - y) <= kClusterRadius * std::max(1.0, std::abs(y));
 }
 
-std::vector<Cluster> Clusters(const std::vector<std::complex<double>>& roots) {
+std::vector<Cluster> Clusters(std::vector<std::complex<double>> roots) {
+  // A companion matrix whose entries overflow gives roots that are not
+  // finite, and an infinite one would be near every other.
+  std::erase_if(roots, [](const std::complex<double>& z) {
+    return !std::isfinite(z.real()) || !std::isfinite(z.imag());
+  });
   const std::size_t n = roots.size();
   std::vector<std::vector<std::size_t>> near(n);
   for (std::size_t i = 0; i < n; ++i) {
