@@ -1,11 +1,14 @@
 #include "Application.h"
 
+#include <QAccessible>
+#include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -37,12 +40,44 @@ TPlatform::TPlatform(int& argc, char** argv) : QApplication(argc, argv) {}
 // Caught at the innermost delivery, so that the exception crosses as little of
 // Qt's code as it can: the event that raised it counts as not handled.
 bool TPlatform::notify(QObject* receiver, QEvent* event) {
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  if (key)
+    TrackKey(event);
+  bool handled = false;
   try {
-    return QApplication::notify(receiver, event);
+    handled = QApplication::notify(receiver, event);
   } catch (...) {
     Application->HandleException();
-    return false;
   }
+  if (key && keyDown_ == 0 && keyUp_)
+    keyUp_();
+  return handled;
+}
+
+void TPlatform::TrackKey(const QEvent* event) {
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->isAutoRepeat())
+    return;
+  if (event->type() == QEvent::KeyPress) {
+    // The bridge's second delivery of a press is the same press.
+    if (key->key() != keyDown_ || event->spontaneous() || !QAccessible::isActive()) {
+      keyDown_ = key->key();
+      pressed_.start();
+      released_.invalidate();
+    }
+  } else if (key->key() == keyDown_) {
+    if (event->spontaneous() && QAccessible::isActive()) {
+      if (!released_.isValid())
+        released_.start();
+    } else {
+      keyDown_ = 0;
+    }
+  }
+}
+
+bool TPlatform::KeyHeld() const {
+  return keyDown_ != 0 && pressed_.isValid() && pressed_.elapsed() < 1000 &&
+         (!released_.isValid() || released_.elapsed() < 250);
 }
 
 bool TPlatform::EndsBeforeTheProcess() {
@@ -249,6 +284,21 @@ String CaptionOfProgram(const TForm* mainForm) {
   return QGuiApplication::applicationDisplayName();
 }
 
+// A box that a key brought waits until the key is up as the screen reader
+// has it, a quarter of a second at most. Orca, told of a key's release only
+// once the box is up, takes the box for the window it already had and says
+// nothing of it but its button: the message goes unheard.
+void WaitForKeyUp() {
+  auto* platform = dynamic_cast<TPlatform*>(QCoreApplication::instance());
+  if (!platform || !QAccessible::isActive() || !platform->KeyHeld())
+    return;
+  QEventLoop loop;
+  platform->OnKeyUp([&loop] { loop.quit(); });
+  QTimer::singleShot(250, &loop, &QEventLoop::quit);
+  loop.exec();
+  platform->OnKeyUp({});
+}
+
 }  // namespace
 
 void TApplication::ShowException(const Exception& E) {
@@ -264,6 +314,7 @@ void TApplication::ShowException(const Exception& E) {
   // Right after another modal window closes no window may be active yet,
   // as a window manager (or the window, without one) activates it later:
   // the box is then the main form's.
+  WaitForKeyUp();
   QPointer<QWidget> window = QApplication::activeWindow();
   if (!window && mainForm_ && mainForm_->isVisible())
     window = mainForm_;

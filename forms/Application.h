@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,12 +24,29 @@ class TPlatform : public QApplication {
   TPlatform(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
 
+  // Whether the key last pressed, within the last second, is still down as a
+  // screen reader has it. Qt's bridge to a screen reader holds each key event
+  // until the reader has had it, then delivers it again, no longer
+  // spontaneous: a release counts once it comes so, or a quarter of a second
+  // after it first came (the widget it was for may have gone meanwhile).
+  bool KeyHeld() const;
+  // Called once the held key is up, as above; empty for nothing.
+  void OnKeyUp(std::function<void()> up) { keyUp_ = std::move(up); }
+
   // Whether the running platform may be destroyed before the process ends.
   // Not on Wayland: Qt 6.4's client can hang in its display's destructor,
   // joining its frame-event thread, which waits in libwayland for a read
   // that the main event thread prepared and left when it stopped (seen on a
   // busy machine). There the platform is left to the end of the process.
   static bool EndsBeforeTheProcess();
+
+ private:
+  void TrackKey(const QEvent* event);
+
+  int keyDown_ = 0;
+  QElapsedTimer pressed_;
+  QElapsedTimer released_;  // the first, spontaneous release, when a reader listens
+  std::function<void()> keyUp_;
 };
 
 // The program's application object: starts the platform, creates the forms,

@@ -7,13 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -722,6 +725,53 @@ TEST_F(Heard, AnErrorPutsTheFocusOnTheNumberItNames) {
 // The table's menu is told as it opens, by whichever route; each item gives
 // its keys, the keys reach the items that do not apply now, which say so,
 // and Escape gives the keyboard back to the table.
+// An error box that a key brings comes once the key is up as the screen
+// reader has it (Qt's bridge hands each key to the reader and then delivers
+// it again, no longer spontaneous): told of the release only once the box is
+// up, Orca takes the box for the window it already had and says nothing of
+// it but its button. A release the reader never gives back holds the box a
+// moment only, and without a key down it comes at once.
+TEST_F(Heard, AnErrorBoxComesOnceTheKeyThatBroughtItIsUp) {
+  Application->ExceptionShown = nullptr;
+  std::vector<std::string> order;
+  std::function<void()> look = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(5, look);
+      return;
+    }
+    order.push_back("box");
+    HideSettled(box, [box] { box->buttons().value(0)->click(); });
+  };
+  const auto press = [this] {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &down);
+  };
+  const auto release = [this, &order] {
+    order.push_back("release");
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &up);
+  };
+
+  press();
+  QTimer::singleShot(0, look);
+  QTimer::singleShot(50, release);
+  Application->ShowException(Exception("Файл не открыт"));
+  EXPECT_EQ(order, (std::vector<std::string>{"release", "box"}));
+
+  order.clear();
+  press();
+  QTimer::singleShot(0, look);
+  Application->ShowException(Exception("Файл не открыт"));
+  EXPECT_EQ(order, std::vector<std::string>{"box"});
+  release();
+
+  order.clear();
+  QTimer::singleShot(0, look);
+  Application->ShowException(Exception("Файл не открыт"));
+  EXPECT_EQ(order, std::vector<std::string>{"box"});
+}
+
 TEST_F(Heard, TheTablesMenuIsToldWithItsItemsAndTheirKeys) {
   TStringGrid* grid = form->StringGrid1;
   QApplication::clipboard()->setText(QString());
