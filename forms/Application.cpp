@@ -311,10 +311,10 @@ void TApplication::ShowException(const Exception& E) {
     std::fprintf(stderr, "%s\n", E.Message().toLocal8Bit().constData());
     return;
   }
+  WaitForKeyUp();
   // Right after another modal window closes no window may be active yet,
   // as a window manager (or the window, without one) activates it later:
   // the box is then the main form's.
-  WaitForKeyUp();
   QPointer<QWidget> window = QApplication::activeWindow();
   if (!window && mainForm_ && mainForm_->isVisible())
     window = mainForm_;
