@@ -76,7 +76,7 @@ void TPlatform::TrackKey(const QEvent* event) {
 }
 
 bool TPlatform::KeyHeld() const {
-  return keyDown_ != 0 && pressed_.isValid() && pressed_.elapsed() < 1000 &&
+  return keyDown_ != 0 && pressed_.elapsed() < 1000 &&
          (!released_.isValid() || released_.elapsed() < 250);
 }
 
