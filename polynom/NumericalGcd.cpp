@@ -1,5 +1,6 @@
 #include "NumericalGcd.h"
 
+#include "Multiversion.h"
 #include "WorkerPool.h"
 
 #include <Eigen/Dense>
@@ -208,26 +209,42 @@ void TwoProduct(double x, double y, double& p, double& e) {
   e = ((xHigh * yHigh - p) + xHigh * yLow + xLow * yHigh) + xLow * yLow;
 }
 
+// sum_i + low_i -= c_j d_(i - j) for all i < size, in increasing j for each
+// i: the product exactly as TwoProduct, its addition to sum_i as TwoSum, and
+// both errors added to low_i. By j and then i, so that the coefficients' sums,
+// which do not depend on one another, go side by side (four at an
+// instruction where the processor has AVX2): each sum still takes its terms in
+// the same order with the same roundings, so the results are the same bit for
+// bit as one coefficient at a time.
+POLYGCD_AVX2_CLONE void SubtractProducts(const double* __restrict c, Index cSize,
+                                         const double* __restrict d, Index dSize,
+                                         double* __restrict sum, double* __restrict low,
+                                         Index size) {
+  for (Index j = 0; j < cSize && j < size; ++j) {
+    const double x = -c[j];
+    const Index count = std::min(dSize, size - j);
+    double* __restrict s = sum + j;
+    double* __restrict l = low + j;
+    for (Index i = 0; i < count; ++i) {
+      double product = 0.0;
+      double productError = 0.0;
+      TwoProduct(x, d[i], product, productError);
+      double sumError = 0.0;
+      TwoSum(s[i], product, s[i], sumError);
+      l[i] += sumError + productError;
+    }
+  }
+}
+
 // p - c d, each coefficient as if computed in twice the working precision and
 // rounded once: a residual near the rounding of p itself (an exact divisor,
 // the divisor of identical operands made monic) comes out as it is, not as the
 // round-off of its own computation.
 VectorXd AccurateResidual(const VectorXd& p, const VectorXd& c, const VectorXd& d) {
-  VectorXd r(p.size());
-  for (Index i = 0; i < p.size(); ++i) {
-    double sum = p(i);
-    double low = 0.0;
-    for (Index j = std::max<Index>(0, i - d.size() + 1); j <= std::min(i, c.size() - 1); ++j) {
-      double product = 0.0;
-      double productError = 0.0;
-      TwoProduct(-c(j), d(i - j), product, productError);
-      double sumError = 0.0;
-      TwoSum(sum, product, sum, sumError);
-      low += sumError + productError;
-    }
-    r(i) = sum + low;
-  }
-  return r;
+  VectorXd sum = p;
+  VectorXd low = VectorXd::Zero(p.size());
+  SubtractProducts(c.data(), c.size(), d.data(), d.size(), sum.data(), low.data(), p.size());
+  return sum + low;
 }
 
 // |p - c d| / |p| for the least-squares cofactor c; 0 for p = 0. With p and d
