@@ -544,9 +544,10 @@ bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
 
 // Whether S_k's smallest singular value lies far below what MayBeSingular
 // allows: then S_k is singular in all but the rounding, and k is most likely
-// the answer. Over 768 noisy pairs of degree 100, the 392 whose highest such
-// k was the answer had it below a hundredth of that bound, the 372 others at
-// a sixth or more.
+// the answer. Over 768 noisy pairs of degree 100, 392 of the 396 whose
+// highest such k was the answer had it below a hundredth of that bound (the
+// others below a quarter), the 372 others at a sixth or more. A choice of
+// timing only: the answer is the same either way.
 bool ClearlySingular(Buffers& w, Index columns, double tolerance) {
   bool settled = false;
   return SmallestSingular(w, w.scratch.front(), columns, 12, settled) <=
