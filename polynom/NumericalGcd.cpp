@@ -518,6 +518,13 @@ double SmallestSingular(const Buffers& w, Scratch& s, Index columns, int iterati
   return sigma;
 }
 
+// The most S_k's smallest singular value can be for a and b at unit norm
+// within the tolerance of a pair with a common divisor of degree k (below).
+double SingularThreshold(const Buffers& w, Index columns, double tolerance) {
+  return (tolerance + 8.0 * kEps * static_cast<double>(w.size)) *
+         std::sqrt(static_cast<double>(columns));
+}
+
 // Whether S_k may be within reach of a pair with a common divisor of degree
 // k, for a and b at unit norm: such a pair within the tolerance moves S_k by
 // at most sqrt(columns) times the tolerance in the 2-norm (each column
@@ -525,11 +532,6 @@ double SmallestSingular(const Buffers& w, Scratch& s, Index columns, int iterati
 // decomposition, so S_k's smallest singular value is then at most that. An
 // estimate that has not settled counts as small enough: only a degree that
 // certainly has no such pair is passed over.
-double SingularThreshold(const Buffers& w, Index columns, double tolerance) {
-  return (tolerance + 8.0 * kEps * static_cast<double>(w.size)) *
-         std::sqrt(static_cast<double>(columns));
-}
-
 bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
   const double threshold = SingularThreshold(w, columns, tolerance);
   // A triangular matrix's smallest singular value is at most its smallest
@@ -1407,12 +1409,13 @@ NumericalGcdResult Raised(Buffers& w, Factors f, NumericalGcdResult result, Inde
 // The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
 // independent of the others (a start from the shared QR factors, no damping),
 // tried on up to ThreadCount threads at once (the top one first, alone, where
-// `topFirst`), each with scratch of its own; tried[i] is degree top - i. Every thread takes the
-// highest degree not yet taken, until none is left or one above it was decided,
-// and gives up a degree once one above it is decided (the call would
-// otherwise wait for refinements it does not use). So every degree above the
-// highest decided one is tried in full whatever the timing, and the first
-// decided from the top is the one the plain descending loop stops at.
+// `topFirst`), each with scratch of its own; tried[i] is degree top - i.
+// Every thread takes the highest degree not yet taken, until none is left or
+// one above it was decided, and gives up a degree once one above it is
+// decided (the call would otherwise wait for refinements it does not use).
+// So every degree above the highest decided one is tried in full whatever
+// the timing, and the first decided from the top is the one the plain
+// descending loop stops at.
 void TryDegrees(Buffers& w, Index top, Index bottom, bool topFirst, const VectorXd& a,
                 const VectorXd& b, double tolerance, std::vector<Tried>& tried) {
   tried.assign(static_cast<std::size_t>(top - bottom + 1), Tried{});
