@@ -548,7 +548,7 @@ bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
 // allows: then S_k is singular in all but the rounding, and k is most likely
 // the answer. Over 768 noisy pairs of degree 100, 392 of the 396 whose
 // highest such k was the answer had it below a hundredth of that bound (the
-// others below a quarter), the 372 others at a sixth or more. A choice of
+// others below a quarter), the 372 others at 0.16 of it or more. A choice of
 // timing only: the answer is the same either way.
 bool ClearlySingular(Buffers& w, Index columns, double tolerance) {
   bool settled = false;
