@@ -244,7 +244,8 @@ VectorXd AccurateResidual(const VectorXd& p, const VectorXd& c, const VectorXd& 
   VectorXd sum = p;
   VectorXd low = VectorXd::Zero(p.size());
   SubtractProducts(c.data(), c.size(), d.data(), d.size(), sum.data(), low.data(), p.size());
-  return sum + low;
+  sum += low;
+  return sum;
 }
 
 // |p - c d| / |p| for the least-squares cofactor c; 0 for p = 0. With p and d
