@@ -1530,6 +1530,104 @@ NumericalGcdResult FromClusters(Buffers& w, const BothRoots& roots, NumericalGcd
   return found;
 }
 
+// With roots over many orders of magnitude, noise that the operands'
+// coefficients hardly feel moves their large roots far, each operand's its
+// own way: the midpoints of the nearest pairs then lie near neither operand's
+// root, and the pairs may join the wrong roots. A divisor made of one
+// operand's own roots fits that operand exactly; of all such divisors of
+// degree k (a complex pair counting two), the one that the other operand lies
+// nearest to by least squares is the start, with its cofactors by least
+// squares, where there are at most kMaxOwnSubsets of them (all 252 of degree
+// 5 in an operand of degree 10 with real roots). Over 1536 pairs with roots
+// over 1e-4 ... 1e4 this found the factor of degree 5 in one that had come
+// back at 4; in another every such start ends more than 2 θ away.
+constexpr double kMaxOwnSubsets = 256;
+
+bool FromOwnRoots(const std::vector<std::complex<double>>& roots, Index k, const VectorXd& other,
+                  const VectorXd& a, const VectorXd& b, Factors& start) {
+  struct Unit {
+    VectorXd factor;
+    Index degree;
+  };
+  std::vector<Unit> units;
+  for (const std::complex<double>& z : roots) {
+    if (std::isfinite(z.real()) && std::isfinite(z.imag()) && z.imag() >= 0.0) {
+      const bool real = std::fabs(z.imag()) <= 1e-8 * std::abs(z);
+      units.push_back({RootFactor(z, real), real ? 1 : 2});
+    }
+  }
+  // ways[i][j]: the choices among units i on whose degrees sum to j.
+  const std::size_t n = units.size();
+  const auto degree = static_cast<std::size_t>(k);
+  std::vector<std::vector<double>> ways(n + 1, std::vector<double>(degree + 1, 0.0));
+  ways[n][0] = 1.0;
+  for (std::size_t i = n; i-- > 0;) {
+    const auto size = static_cast<std::size_t>(units[i].degree);
+    for (std::size_t j = 0; j <= degree; ++j) {
+      ways[i][j] = ways[i + 1][j] + (j >= size ? ways[i + 1][j - size] : 0.0);
+    }
+  }
+  if (ways[0][degree] == 0.0 || ways[0][degree] > kMaxOwnSubsets) {
+    return false;
+  }
+  double nearest = std::numeric_limits<double>::infinity();
+  VectorXd best;
+  // Each choice's product built up a unit at a time, shared by the choices
+  // that begin alike.
+  const std::function<void(std::size_t, const VectorXd&, std::size_t)> choose =
+      [&](std::size_t from, const VectorXd& d, std::size_t sum) {
+        if (sum == degree) {
+          const ConvolutionQR qr(d, other.size() - k);
+          VectorXd x = other;
+          qr.ApplyQTranspose(x, qr.Cols());
+          const double distance = x.tail(x.size() - qr.Cols()).norm();
+          if (distance < nearest) {
+            nearest = distance;
+            best = d;
+          }
+          return;
+        }
+        for (std::size_t i = from; i < n; ++i) {
+          const auto size = static_cast<std::size_t>(units[i].degree);
+          if (sum + size <= degree && ways[i + 1][degree - sum - size] > 0.0) {
+            choose(i + 1, Product(d, units[i].factor), sum + size);
+          }
+        }
+      };
+  choose(0, VectorXd::Ones(1), 0);
+  if (best.size() == 0) {
+    return false;
+  }
+  start = WithCofactors(std::move(best), a, b);
+  return start.d.allFinite() && start.u.allFinite() && start.v.allFinite();
+}
+
+// Where both operands are of degree kDeflatedDegrees or less and neither the
+// search nor the clusters reached the highest degree they tried, the starts
+// from each operand's own roots one degree above the one found, the first
+// accepted raised as there.
+NumericalGcdResult FromOwnRoots(Buffers& w, const BothRoots& roots, NumericalGcdResult found,
+                                Index ceiling, const VectorXd& a, const VectorXd& b,
+                                double tolerance) {
+  if (std::max(a.size(), b.size()) - 1 > kDeflatedDegrees) {
+    return found;
+  }
+  const Index k = found.divisor.Degree() + 1;
+  std::vector<Factors> starts;
+  for (const bool fromA : {true, false}) {
+    Factors start;
+    if (FromOwnRoots(fromA ? roots.a : roots.b, k, fromA ? b : a, a, b, start)) {
+      starts.push_back(std::move(start));
+    }
+  }
+  std::vector<Tried> refined;
+  const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
+  if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
+    return Raised(w, std::move(t->f), std::move(t->result), k, ceiling, a, b, tolerance);
+  }
+  return found;
+}
+
 }  // namespace
 
 NumericalGcdError::NumericalGcdError(Reason reason)
@@ -1670,7 +1768,11 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   if (found.divisor.Degree() >= top) {
     return found;
   }
-  return FromClusters(w, operandRoots(), std::move(found), top, low, an, bn, tolerance);
+  found = FromClusters(w, operandRoots(), std::move(found), top, low, an, bn, tolerance);
+  if (found.divisor.Degree() >= top) {
+    return found;
+  }
+  return FromOwnRoots(w, operandRoots(), std::move(found), low, an, bn, tolerance);
 }
 
 NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double tolerance) {

@@ -321,6 +321,10 @@ std::vector<support::BuiltPair> BuiltPairs() {
   // One more of those, raised from 4 only by a damped refinement from one of
   // its cofactors' roots.
   pairs.push_back(support::Families(9u, 70)[486]);
+  // And one whose operands' roots near the factor's -4255 lie at -4673 and
+  // -8710: the pairs of nearest roots join the wrong ones, and only a start
+  // made of one operand's own roots reaches the factor.
+  pairs.push_back(support::Families(10u, 41)[283]);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
