@@ -345,6 +345,12 @@ unsigned ThreadCount(const Buffers& w) {
   return w.threads > 0 ? w.threads : std::min(UsableProcessors(), kDefaultThreads);
 }
 
+// The workspace, for a refinement that runs alone on the calling thread and
+// may share its steps' parts with the workers; null where there are none.
+Buffers* Alone(Buffers& w) {
+  return ThreadCount(w) > 1 ? &w : nullptr;
+}
+
 // A rows x cols matrix over `buffer`, which grows when needed and is kept.
 MatrixMap Grown(std::vector<double>& buffer, Index rows, Index cols) {
   const auto size = static_cast<std::size_t>(rows * cols);
@@ -787,9 +793,18 @@ class ReducedSystem {
 //
 // `needed`, when given, is asked before each step; once it says no, the
 // refinement stops where it is, and its result is not to be used.
+//
+// `alone`, when given, says that the refinement runs on the calling thread
+// with the workers idle: a QR step then eliminates the two cofactors side by
+// side, and tries every damping at once, taking the first that the loop over
+// them in order would have taken, so the result is the same bit for bit. On
+// noisy pairs of degree 100 the damped refinement after the degrees are
+// tried is most often one alone, on the call's critical path: this took a
+// twentieth off the noise-1e-6 family on seven cores. At degree 16 and
+// below, waking the workers cost more than it gained.
 Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
                double dampAbove = std::numeric_limits<double>::infinity(),
-               const std::function<bool()>& needed = {}) {
+               const std::function<bool()>& needed = {}, Buffers* alone = nullptr) {
   const Index kd = f.d.size();
   const Index k = kd - 1;
   const double lowestDamping = k <= kDeflatedDegrees ? 1e-9 : 1e-6;
@@ -816,8 +831,19 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
         break;
       }
       const ConvolutionQR byD(f.d, std::max(f.u.size(), f.v.size()));
-      const Eliminated ea = Eliminate(byD, f.d, f.u, res.segment(1, a.size()));
-      const Eliminated eb = Eliminate(byD, f.d, f.v, res.tail(b.size()));
+      std::optional<Eliminated> eliminated[2];
+      const auto eliminate = [&](std::size_t i, Scratch&) {
+        eliminated[i].emplace(i == 0 ? Eliminate(byD, f.d, f.u, res.segment(1, a.size()))
+                                     : Eliminate(byD, f.d, f.v, res.tail(b.size())));
+      };
+      if (alone != nullptr) {
+        SideBySide(*alone, 2, eliminate);
+      } else {
+        eliminate(0, s);
+        eliminate(1, s);
+      }
+      const Eliminated& ea = *eliminated[0];
+      const Eliminated& eb = *eliminated[1];
       // The reduced system in the divisor alone: the normalising row and each
       // operand's rows below its cofactor's.
       MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
@@ -829,21 +855,40 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       const ReducedSystem system(reduced, rhs, s.decomposed);
       // The step from it, its length weighed by `damping` (0: plain
       // Gauss-Newton); kept if it does better.
-      auto tryStep = [&](double damping) {
+      struct Trial {
+        Factors f;
+        VectorXd res;
+        double size = 0.0;
+      };
+      const auto trial = [&](double damping) {
         const VectorXd dd = system.Solve(damping);
-        Factors byQr{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)};
-        VectorXd byQrRes = Residual(byQr, r, a, b);
-        const double byQrSize = byQrRes.norm();
-        if (!(byQrSize >= size)) {
-          next = std::move(byQr);
-          nextRes = std::move(byQrRes);
-          size = byQrSize;
+        Trial t{{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)}, {}, 0.0};
+        t.res = Residual(t.f, r, a, b);
+        t.size = t.res.norm();
+        return t;
+      };
+      const auto keep = [&](Trial&& t) {
+        if (!(t.size >= size)) {
+          next = std::move(t.f);
+          nextRes = std::move(t.res);
+          size = t.size;
         }
       };
-      tryStep(0.0);
-      for (double damping = lowestDamping; damped && damping <= 1.0 && !(size <= 0.9 * best);
-           damping *= 10.0) {
-        tryStep(damping);
+      keep(trial(0.0));
+      if (damped && !(size <= 0.9 * best)) {
+        std::vector<double> dampings;
+        for (double damping = lowestDamping; damping <= 1.0; damping *= 10.0) {
+          dampings.push_back(damping);
+        }
+        std::vector<Trial> tried;
+        if (alone != nullptr) {
+          tried.resize(dampings.size());
+          SideBySide(*alone, dampings.size(),
+                     [&](std::size_t i, Scratch&) { tried[i] = trial(dampings[i]); });
+        }
+        for (std::size_t i = 0; i < dampings.size() && !(size <= 0.9 * best); ++i) {
+          keep(alone != nullptr ? std::move(tried[i]) : trial(dampings[i]));
+        }
       }
     }
     if (!(size < best)) {
@@ -1332,13 +1377,14 @@ struct Tried {
 // up, without a verdict, once `needed` says no (one before it was decided
 // meanwhile).
 void Try(Scratch& s, const std::function<Factors()>& start, const VectorXd& a, const VectorXd& b,
-         double tolerance, double dampAbove, const std::function<bool()>& needed, Tried& out) {
+         double tolerance, double dampAbove, const std::function<bool()>& needed, Tried& out,
+         Buffers* alone = nullptr) {
   try {
     Factors begun = start();
     if (!needed()) {
       return;
     }
-    out.f = Refine(s, std::move(begun), a, b, dampAbove, needed);
+    out.f = Refine(s, std::move(begun), a, b, dampAbove, needed, alone);
     if (!needed()) {
       return;
     }
@@ -1359,16 +1405,25 @@ Tried* FirstAccepted(Buffers& w, const std::vector<Factors>& starts, const Vecto
                      const std::function<double(std::size_t)>& dampAbove,
                      std::vector<Tried>& refined) {
   refined.assign(starts.size(), Tried{});
-  std::atomic<std::size_t> decided{starts.size()};
-  SideBySide(w, starts.size(), [&](std::size_t i, Scratch& s) {
-    const auto needed = [&decided, i] { return decided.load() > i; };
-    Tried& t = refined[i];
+  if (starts.size() == 1) {
+    // Alone, its steps' parts go to the workers where they are large enough
+    // to be worth waking them for.
+    const bool large = starts.front().d.size() - 1 > kDeflatedDegrees;
     Try(
-        s, [&] { return starts[i]; }, a, b, tolerance, dampAbove(i), needed, t);
-    for (std::size_t seen = decided.load(); t.Decided() && i < seen;) {
-      decided.compare_exchange_weak(seen, i);
-    }
-  });
+        w.scratch.front(), [&] { return starts.front(); }, a, b, tolerance, dampAbove(0),
+        [] { return true; }, refined.front(), large ? Alone(w) : nullptr);
+  } else {
+    std::atomic<std::size_t> decided{starts.size()};
+    SideBySide(w, starts.size(), [&](std::size_t i, Scratch& s) {
+      const auto needed = [&decided, i] { return decided.load() > i; };
+      Tried& t = refined[i];
+      Try(
+          s, [&] { return starts[i]; }, a, b, tolerance, dampAbove(i), needed, t);
+      for (std::size_t seen = decided.load(); t.Decided() && i < seen;) {
+        decided.compare_exchange_weak(seen, i);
+      }
+    });
+  }
   for (Tried& t : refined) {
     if (t.error) {
       std::rethrow_exception(t.error);
