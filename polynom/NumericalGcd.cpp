@@ -795,13 +795,15 @@ class ReducedSystem {
 // refinement stops where it is, and its result is not to be used.
 //
 // `alone`, when given, says that the refinement runs on the calling thread
-// with the workers idle: a QR step then eliminates the two cofactors side by
-// side, and tries every damping at once, taking the first that the loop over
-// them in order would have taken, so the result is the same bit for bit. On
-// noisy pairs of degree 100 the damped refinement after the degrees are
-// tried is most often one alone, on the call's critical path: this took a
-// twentieth off the noise-1e-6 family on seven cores. At degree 16 and
-// below, waking the workers cost more than it gained.
+// with the workers idle: each step then computes the normal equations' step
+// and the two cofactors' eliminations side by side, and tries every damping
+// at once, taking the first that the loop over them in order would have
+// taken, so the result is the same bit for bit. On noisy pairs of degree 100
+// the damped refinement after the degrees are tried is most often one alone,
+// on the call's critical path: on seven cores this took 10 to 15 % off the
+// pairs at noise 1e-6 where it mattered most, 2 to 3 % off the noisy
+// families' sums. At degree 16 and below, waking the workers cost more than
+// it gained.
 Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
                double dampAbove = std::numeric_limits<double>::infinity(),
                const std::function<bool()>& needed = {}, Buffers* alone = nullptr) {
@@ -821,26 +823,43 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
     VectorXd nextRes;
     double size = std::numeric_limits<double>::infinity();
     bool reliable = false;
-    if (NormalStep(f, r, res, a.size(), step, reliable)) {
-      next = Factors{f.d - step.d, f.u - step.u, f.v - step.v};
-      nextRes = Residual(next, r, a, b);
-      size = nextRes.norm();
+    const auto normal = [&] {
+      if (NormalStep(f, r, res, a.size(), step, reliable)) {
+        next = Factors{f.d - step.d, f.u - step.u, f.v - step.v};
+        nextRes = Residual(next, r, a, b);
+        size = nextRes.norm();
+      }
+    };
+    // C(d)'s QR factors (one copy for each operand where they are computed
+    // side by side) and Q^T applied to each operand's rows.
+    std::optional<ConvolutionQR> byD[2];
+    std::optional<Eliminated> eliminated[2];
+    const auto eliminate = [&](std::size_t i, const ConvolutionQR& qr) {
+      eliminated[i].emplace(i == 0 ? Eliminate(qr, f.d, f.u, res.segment(1, a.size()))
+                                   : Eliminate(qr, f.d, f.v, res.tail(b.size())));
+    };
+    const Index cofactorColumns = std::max(f.u.size(), f.v.size());
+    if (alone != nullptr) {
+      // The normal equations' step beside the QR elimination's parts, which
+      // it most often does not make unnecessary.
+      SideBySide(*alone, 3, [&](std::size_t i, Scratch&) {
+        if (i == 0) {
+          normal();
+        } else {
+          eliminate(i - 1, byD[i - 1].emplace(f.d, cofactorColumns));
+        }
+      });
+    } else {
+      normal();
     }
     if (!(size <= 0.9 * best) && (!reliable || damped)) {
       if (needed && !needed()) {
         break;
       }
-      const ConvolutionQR byD(f.d, std::max(f.u.size(), f.v.size()));
-      std::optional<Eliminated> eliminated[2];
-      const auto eliminate = [&](std::size_t i, Scratch&) {
-        eliminated[i].emplace(i == 0 ? Eliminate(byD, f.d, f.u, res.segment(1, a.size()))
-                                     : Eliminate(byD, f.d, f.v, res.tail(b.size())));
-      };
-      if (alone != nullptr) {
-        SideBySide(*alone, 2, eliminate);
-      } else {
-        eliminate(0, s);
-        eliminate(1, s);
+      if (alone == nullptr) {
+        const ConvolutionQR& qr = byD[0].emplace(f.d, cofactorColumns);
+        eliminate(0, qr);
+        eliminate(1, qr);
       }
       const Eliminated& ea = *eliminated[0];
       const Eliminated& eb = *eliminated[1];
