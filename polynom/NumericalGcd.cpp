@@ -1610,33 +1610,55 @@ NumericalGcdResult FromClusters(Buffers& w, const BothRoots& roots, NumericalGcd
 // root, and the pairs may join the wrong roots. A divisor made of one
 // operand's own roots fits that operand exactly; of all such divisors of
 // degree k (a complex pair counting two), the one that the other operand lies
-// nearest to by least squares is the start, with its cofactors by least
-// squares, where there are at most kMaxOwnSubsets of them (all 252 of degree
-// 5 in an operand of degree 10 with real roots). Over 1536 pairs with roots
-// over 1e-4 ... 1e4 this found the factor of degree 5 in one that had come
-// back at 4; in another every such start ends more than 2 θ away.
+// nearest to by least squares is a start, where there are at most
+// kMaxOwnSubsets of them (all 252 of degree 5 in an operand of degree 10 with
+// real roots). Over 1536 pairs with roots over 1e-4 ... 1e4 this found the
+// factor of degree 5 in one that had come back at 4.
 constexpr double kMaxOwnSubsets = 256;
 
-bool FromOwnRoots(const std::vector<std::complex<double>>& roots, Index k, const VectorXd& other,
-                  const VectorXd& a, const VectorXd& b, Factors& start) {
-  struct Unit {
-    VectorXd factor;
-    Index degree;
-  };
-  std::vector<Unit> units;
+// A real root, or a complex pair as its real quadratic.
+struct RootUnit {
+  VectorXd factor;
+  Index degree;
+};
+
+void AddUnits(const std::vector<std::complex<double>>& roots, std::vector<RootUnit>& units) {
   for (const std::complex<double>& z : roots) {
     if (std::isfinite(z.real()) && std::isfinite(z.imag()) && z.imag() >= 0.0) {
       const bool real = std::fabs(z.imag()) <= 1e-8 * std::abs(z);
       units.push_back({RootFactor(z, real), real ? 1 : 2});
     }
   }
-  // ways[i][j]: the choices among units i on whose degrees sum to j.
-  const std::size_t n = units.size();
+}
+
+// |p - c d| for the least-squares cofactor c.
+double LeastSquaresDistance(const VectorXd& d, const VectorXd& p) {
+  const ConvolutionQR qr(d, p.size() - d.size() + 1);
+  VectorXd x = p;
+  qr.ApplyQTranspose(x, qr.Cols());
+  return x.tail(x.size() - qr.Cols()).norm();
+}
+
+VectorXd ProductOf(const std::vector<RootUnit>& units, const std::vector<std::size_t>& chosen) {
+  VectorXd d = VectorXd::Ones(1);
+  for (const std::size_t i : chosen) {
+    d = Product(d, units[i].factor);
+  }
+  return d;
+}
+
+// The choice among units[from ... to - 1] of degree k that `other` lies
+// nearest to, in `best`; false where there is none or there are more than
+// kMaxOwnSubsets.
+bool NearestChoice(const std::vector<RootUnit>& units, std::size_t from, std::size_t to, Index k,
+                   const VectorXd& other, std::vector<std::size_t>& best) {
+  // ways[i][j]: the choices among units from + i on whose degrees sum to j.
+  const std::size_t n = to - from;
   const auto degree = static_cast<std::size_t>(k);
   std::vector<std::vector<double>> ways(n + 1, std::vector<double>(degree + 1, 0.0));
   ways[n][0] = 1.0;
   for (std::size_t i = n; i-- > 0;) {
-    const auto size = static_cast<std::size_t>(units[i].degree);
+    const auto size = static_cast<std::size_t>(units[from + i].degree);
     for (std::size_t j = 0; j <= degree; ++j) {
       ways[i][j] = ways[i + 1][j] + (j >= size ? ways[i + 1][j - size] : 0.0);
     }
@@ -1645,41 +1667,78 @@ bool FromOwnRoots(const std::vector<std::complex<double>>& roots, Index k, const
     return false;
   }
   double nearest = std::numeric_limits<double>::infinity();
-  VectorXd best;
+  std::vector<std::size_t> chosen;
   // Each choice's product built up a unit at a time, shared by the choices
   // that begin alike.
   const std::function<void(std::size_t, const VectorXd&, std::size_t)> choose =
-      [&](std::size_t from, const VectorXd& d, std::size_t sum) {
+      [&](std::size_t i, const VectorXd& d, std::size_t sum) {
         if (sum == degree) {
-          const ConvolutionQR qr(d, other.size() - k);
-          VectorXd x = other;
-          qr.ApplyQTranspose(x, qr.Cols());
-          const double distance = x.tail(x.size() - qr.Cols()).norm();
+          const double distance = LeastSquaresDistance(d, other);
           if (distance < nearest) {
             nearest = distance;
-            best = d;
+            best = chosen;
           }
           return;
         }
-        for (std::size_t i = from; i < n; ++i) {
-          const auto size = static_cast<std::size_t>(units[i].degree);
+        for (; i < n; ++i) {
+          const auto size = static_cast<std::size_t>(units[from + i].degree);
           if (sum + size <= degree && ways[i + 1][degree - sum - size] > 0.0) {
-            choose(i + 1, Product(d, units[i].factor), sum + size);
+            chosen.push_back(from + i);
+            choose(i + 1, Product(d, units[from + i].factor), sum + size);
+            chosen.pop_back();
           }
         }
       };
   choose(0, VectorXd::Ones(1), 0);
-  if (best.size() == 0) {
-    return false;
+  return !best.empty();
+}
+
+// The nearest choice fits its own operand exactly and the other only as near
+// as that operand's roots allow; where some of the roots that the two share
+// lie better in the other operand (small ones, lost in one operand's rounding
+// of its larger coefficients), swapping them in fits both. So the choice is
+// improved one swap at a time of one of its units for one of the same degree
+// among units[from ... to - 1] (the other operand's), the swap that lowers
+// max(|u d - a|, |v d - b|) most, while one does (at most k swaps). A pair
+// with a factor of degree 5 and roots over 1e-4 ... 1e4 came back at 4 from
+// every other start, every choice of one operand's roots ending 2 θ away or
+// more; three of one operand's roots and two small ones of the other, two
+// swaps from that operand's nearest choice, lie 0.65 θ from both.
+void Swapped(const std::vector<RootUnit>& units, std::size_t from, std::size_t to,
+             std::vector<std::size_t>& chosen, const VectorXd& a, const VectorXd& b) {
+  const auto fit = [&](const std::vector<std::size_t>& c) {
+    const VectorXd d = ProductOf(units, c);
+    return std::max(LeastSquaresDistance(d, a), LeastSquaresDistance(d, b));
+  };
+  double best = fit(chosen);
+  for (std::size_t round = 0; round < chosen.size(); ++round) {
+    std::vector<std::size_t> bestChoice;
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+      for (std::size_t j = from; j < to; ++j) {
+        if (units[j].degree != units[chosen[i]].degree ||
+            std::find(chosen.begin(), chosen.end(), j) != chosen.end()) {
+          continue;
+        }
+        std::vector<std::size_t> c = chosen;
+        c[i] = j;
+        const double f = fit(c);
+        if (f < best) {
+          best = f;
+          bestChoice = std::move(c);
+        }
+      }
+    }
+    if (bestChoice.empty()) {
+      return;
+    }
+    chosen = std::move(bestChoice);
   }
-  start = WithCofactors(std::move(best), a, b);
-  return start.d.allFinite() && start.u.allFinite() && start.v.allFinite();
 }
 
 // Where both operands are of degree kDeflatedDegrees or less and neither the
 // search nor the clusters reached the highest degree they tried, the starts
-// from each operand's own roots one degree above the one found, the first
-// accepted raised as there.
+// from each operand's own roots one degree above the one found, then the
+// same improved by swaps, the first accepted raised as there.
 NumericalGcdResult FromOwnRoots(Buffers& w, const BothRoots& roots, NumericalGcdResult found,
                                 Index ceiling, const VectorXd& a, const VectorXd& b,
                                 double tolerance) {
@@ -1687,10 +1746,30 @@ NumericalGcdResult FromOwnRoots(Buffers& w, const BothRoots& roots, NumericalGcd
     return found;
   }
   const Index k = found.divisor.Degree() + 1;
-  std::vector<Factors> starts;
+  std::vector<RootUnit> units;
+  AddUnits(roots.a, units);
+  const std::size_t ofA = units.size();
+  AddUnits(roots.b, units);
+  std::vector<std::vector<std::size_t>> choices;
   for (const bool fromA : {true, false}) {
-    Factors start;
-    if (FromOwnRoots(fromA ? roots.a : roots.b, k, fromA ? b : a, a, b, start)) {
+    std::vector<std::size_t> best;
+    if (NearestChoice(units, fromA ? 0 : ofA, fromA ? ofA : units.size(), k, fromA ? b : a, best)) {
+      choices.push_back(std::move(best));
+    }
+  }
+  for (std::size_t i = 0, own = choices.size(); i < own; ++i) {
+    // Swapped for the other operand's units.
+    const bool fromA = choices[i].front() < ofA;
+    std::vector<std::size_t> swapped = choices[i];
+    Swapped(units, fromA ? ofA : 0, fromA ? units.size() : ofA, swapped, a, b);
+    if (swapped != choices[i]) {
+      choices.push_back(std::move(swapped));
+    }
+  }
+  std::vector<Factors> starts;
+  for (const std::vector<std::size_t>& c : choices) {
+    Factors start = WithCofactors(ProductOf(units, c), a, b);
+    if (start.d.allFinite() && start.u.allFinite() && start.v.allFinite()) {
       starts.push_back(std::move(start));
     }
   }

@@ -325,6 +325,10 @@ std::vector<support::BuiltPair> BuiltPairs() {
   // -8710: the pairs of nearest roots join the wrong ones, and only a start
   // made of one operand's own roots reaches the factor.
   pairs.push_back(support::Families(10u, 41)[283]);
+  // And one that no start from either operand's roots alone reaches (every
+  // one ends 2 θ away or more): a divisor within the tolerance takes three
+  // roots of one operand and two small ones of the other.
+  pairs.push_back(at(14u, 64, support::WideRangePair));
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     pairs[i].name += std::to_string(i);
   }
