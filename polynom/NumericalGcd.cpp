@@ -1237,6 +1237,12 @@ std::vector<MatchedRoot> MatchedRoots(std::vector<std::complex<double>> ra,
   return matched;
 }
 
+// Whether a root the companion matrix gave stands for a real one: its
+// imaginary part lost in the rounding of its size.
+bool IsReal(const std::complex<double>& root) {
+  return std::fabs(root.imag()) <= 1e-8 * std::abs(root);
+}
+
 // x - root for a real root, the real quadratic of the pair for a complex one.
 VectorXd RootFactor(const std::complex<double>& root, bool real) {
   VectorXd factor(real ? 2 : 3);
@@ -1258,7 +1264,7 @@ bool WithMatchedRoots(VectorXd d, Index degree, const std::vector<MatchedRoot>& 
     if (degree == k) {
       break;
     }
-    const bool real = std::fabs(m.root.imag()) <= 1e-8 * std::abs(m.root);
+    const bool real = IsReal(m.root);
     const Index size = real ? 1 : 2;
     if (degree + size > k || skip(m.root)) {
       continue;
@@ -1481,6 +1487,22 @@ NumericalGcdResult Raised(Buffers& w, Factors f, NumericalGcdResult result, Inde
   return result;
 }
 
+// The first of `starts` (of degree k) accepted, with damped steps while the
+// fit is above kDampAbove of the tolerance, raised as Raised does; false,
+// and `result` left as it was, where none is.
+bool RaisedFromStarts(Buffers& w, const std::vector<Factors>& starts, Index k, Index ceiling,
+                      const VectorXd& a, const VectorXd& b, double tolerance,
+                      NumericalGcdResult& result) {
+  std::vector<Tried> refined;
+  const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
+  Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined);
+  if (t == nullptr) {
+    return false;
+  }
+  result = Raised(w, std::move(t->f), std::move(t->result), k, ceiling, a, b, tolerance);
+  return true;
+}
+
 // The degrees from `top` down to `bottom`, all above kDeflatedDegrees, each
 // independent of the others (a start from the shared QR factors, no damping),
 // tried on up to ThreadCount threads at once (the top one first, alone, where
@@ -1595,10 +1617,8 @@ NumericalGcdResult FromClusters(Buffers& w, const BothRoots& roots, NumericalGcd
         starts.push_back(std::move(start));
       }
     }
-    std::vector<Tried> refined;
-    const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
-    if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
-      return Raised(w, std::move(t->f), std::move(t->result), k, ceiling, a, b, tolerance);
+    if (RaisedFromStarts(w, starts, k, ceiling, a, b, tolerance, found)) {
+      return found;
     }
   }
   return found;
@@ -1625,7 +1645,7 @@ struct RootUnit {
 void AddUnits(const std::vector<std::complex<double>>& roots, std::vector<RootUnit>& units) {
   for (const std::complex<double>& z : roots) {
     if (std::isfinite(z.real()) && std::isfinite(z.imag()) && z.imag() >= 0.0) {
-      const bool real = std::fabs(z.imag()) <= 1e-8 * std::abs(z);
+      const bool real = IsReal(z);
       units.push_back({RootFactor(z, real), real ? 1 : 2});
     }
   }
@@ -1773,11 +1793,7 @@ NumericalGcdResult FromOwnRoots(Buffers& w, const BothRoots& roots, NumericalGcd
       starts.push_back(std::move(start));
     }
   }
-  std::vector<Tried> refined;
-  const auto damping = [tolerance](std::size_t) { return kDampAbove * tolerance; };
-  if (Tried* t = FirstAccepted(w, starts, a, b, tolerance, damping, refined)) {
-    return Raised(w, std::move(t->f), std::move(t->result), k, ceiling, a, b, tolerance);
-  }
+  RaisedFromStarts(w, starts, k, ceiling, a, b, tolerance, found);
   return found;
 }
 
