@@ -1,6 +1,7 @@
 #include "NumericalGcd.h"
 
 #include "Multiversion.h"
+#include "Reflectors.h"
 #include "WorkerPool.h"
 
 #include <Eigen/Dense>
@@ -43,6 +44,15 @@ constexpr double kUnitRoundoff = kEps / 2;
 // Deflation tries each root of the divisor above, so its cost grows as the
 // square of the degree; beyond this, the start from S_k's null vector alone.
 constexpr Index kDeflatedDegrees = 16;
+
+// Above this degree of the divisor the refinement's reflectors run along
+// rows (Reflectors.h): there its matrices have 18 to 100 columns and the rows'
+// loops go 1.5 to 2 times as fast where the processor has AVX2. At and below
+// it the matrices are small, the loops gain nothing, and the steps keep
+// Eigen's reflectors, whose last bits the answers of the small operands
+// (roots over eight orders, multiple roots among real-rooted cofactors) were
+// checked with: on such pairs the degree found moves with the last bits.
+constexpr Index kRowReflectorsAbove = kDeflatedDegrees;
 
 // Damped refinement steps go on while the fit is above this part of the
 // tolerance; kNoDamping for none.
@@ -111,9 +121,11 @@ VectorXd Normalised(const VectorXd& p) {
   return s / s.norm();
 }
 
-// The matrix of x -> p x on polynomials x of `columns` coefficients.
-MatrixXd Convolution(const VectorXd& p, Index columns) {
-  MatrixXd c = MatrixXd::Zero(p.size() + columns - 1, columns);
+// The matrix of x -> p x on polynomials x of `columns` coefficients, stored
+// by columns (MatrixXd) or by rows (RowMatrixXd).
+template <typename Matrix = MatrixXd>
+Matrix Convolution(const VectorXd& p, Index columns) {
+  Matrix c = Matrix::Zero(p.size() + columns - 1, columns);
   for (Index j = 0; j < columns; ++j) {
     c.col(j).segment(j, p.size()) = p;
   }
@@ -158,6 +170,17 @@ class ConvolutionQR {
     for (Index j = 0; j < columns; ++j) {
       x.middleRows(j, band_ + 1)
           .applyHouseholderOnTheLeft(packed_.col(j).segment(j + 1, band_), tau_(j), work.data());
+    }
+  }
+
+  // x = Q^T x for x stored by rows, of columns + deg p rows: the same
+  // reflectors by ApplyReflectorToRows, whose bits do not depend on the
+  // processor's vector width.
+  void ApplyQTransposeToRows(RowMatrixXd& x, Index columns) const {
+    VectorXd work(x.cols());
+    for (Index j = 0; j < columns; ++j) {
+      ApplyReflectorToRows(&x(j, 0), x.outerStride(), x.cols(), &packed_(j + 1, j), band_ + 1,
+                           tau_(j), work.data());
     }
   }
 
@@ -595,21 +618,42 @@ double Fit(const VectorXd& res, Index sizeA) {
 struct Eliminated {
   const ConvolutionQR& qr;  // of C(d), shared by both operands
   Index columns;            // the cofactor's coefficients: qr's leading part
-  MatrixXd byDivisor;       // Q^T C(u)
-  VectorXd residual;        // Q^T (u d - p)
+  // Q^T C(u), stored by rows above kRowReflectorsAbove, by columns up to it.
+  RowMatrixXd byRows;
+  MatrixXd byColumns;
+  VectorXd residual;  // Q^T (u d - p)
+
+  bool ByRows() const { return byRows.size() > 0; }
 };
 
 Eliminated Eliminate(const ConvolutionQR& qr, const VectorXd& d, const VectorXd& u,
                      const VectorXd& residual) {
-  Eliminated e{qr, u.size(), Convolution(u, d.size()), residual};
-  qr.ApplyQTranspose(e.byDivisor, e.columns);
+  Eliminated e{qr, u.size(), {}, {}, residual};
+  if (d.size() - 1 > kRowReflectorsAbove) {
+    e.byRows = Convolution<RowMatrixXd>(u, d.size());
+    qr.ApplyQTransposeToRows(e.byRows, e.columns);
+  } else {
+    e.byColumns = Convolution(u, d.size());
+    qr.ApplyQTranspose(e.byColumns, e.columns);
+  }
   qr.ApplyQTranspose(e.residual, e.columns);
   return e;
 }
 
 VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
   const Index n = e.columns;
-  return e.qr.SolveR(e.residual.head(n) - e.byDivisor.topRows(n) * divisorStep, n);
+  const VectorXd right = e.ByRows() ? VectorXd(e.byRows.topRows(n) * divisorStep)
+                                    : VectorXd(e.byColumns.topRows(n) * divisorStep);
+  return e.qr.SolveR(e.residual.head(n) - right, n);
+}
+
+// The divisor's rows of an elimination: those below its cofactor's.
+void CopyDivisorRows(const Eliminated& e, Index k, Eigen::Block<MatrixMap> to) {
+  if (e.ByRows()) {
+    to = e.byRows.bottomRows(k);
+  } else {
+    to = e.byColumns.bottomRows(k);
+  }
 }
 
 // Sum over t of p_t q_(t + lag): the entry (i, j) of C(p)^T C(q) at
@@ -744,10 +788,22 @@ class ReducedSystem {
         }
       }
     }
-    if (damping == 0.0) {
+    if (damping == 0.0 && j_.cols() - 1 <= kRowReflectorsAbove) {
       MatrixMap copy = Grown(spare_, j_.rows(), j_.cols());
       copy = j_;
       return Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>(copy).solve(y_);
+    }
+    if (damping == 0.0) {
+      const std::size_t size = static_cast<std::size_t>(j_.rows() * j_.cols());
+      if (spare_.size() < size) {
+        spare_.resize(size);
+      }
+      Eigen::Map<RowMatrixXd> copy(spare_.data(), j_.rows(), j_.cols());
+      copy = j_;
+      VectorXd tau(j_.cols());
+      VectorXd work(j_.cols());
+      DecomposeRows(copy, tau.data(), work.data());
+      return SolveDecomposedRows(copy, tau.data(), y_);
     }
     MatrixXd augmented(j_.rows() + j_.cols(), j_.cols());
     augmented << j_, damping * MatrixXd::Identity(j_.cols(), j_.cols());
@@ -868,8 +924,8 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
       VectorXd rhs(reduced.rows());
       reduced.topRows(1) = r.transpose();
-      reduced.middleRows(1, k) = ea.byDivisor.bottomRows(k);
-      reduced.middleRows(1 + k, k) = eb.byDivisor.bottomRows(k);
+      CopyDivisorRows(ea, k, reduced.middleRows(1, k));
+      CopyDivisorRows(eb, k, reduced.middleRows(1 + k, k));
       rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
       const ReducedSystem system(reduced, rhs, s.decomposed);
       // The step from it, its length weighed by `damping` (0: plain
