@@ -35,6 +35,7 @@ using Eigen::Index;
 using Eigen::MatrixXd;
 using Eigen::VectorXd;
 using MatrixMap = Eigen::Map<MatrixXd>;
+using RowMatrixMap = Eigen::Map<RowMatrixXd>;
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 // Below it a tolerance cannot be told from the rounding of the operands
@@ -383,6 +384,15 @@ MatrixMap Grown(std::vector<double>& buffer, Index rows, Index cols) {
   return MatrixMap(buffer.data(), rows, cols);
 }
 
+// The same, stored by rows.
+RowMatrixMap GrownRows(std::vector<double>& buffer, Index rows, Index cols) {
+  const std::size_t size = static_cast<std::size_t>(rows * cols);
+  if (buffer.size() < size) {
+    buffer.resize(size);
+  }
+  return RowMatrixMap(buffer.data(), rows, cols);
+}
+
 void Reserve(VectorXd& v, Index size) {
   if (v.size() < size) {
     v.resize(size);
@@ -648,7 +658,8 @@ VectorXd CofactorStep(const Eliminated& e, const VectorXd& divisorStep) {
 }
 
 // The divisor's rows of an elimination: those below its cofactor's.
-void CopyDivisorRows(const Eliminated& e, Index k, Eigen::Block<MatrixMap> to) {
+template <typename Block>
+void CopyDivisorRows(const Eliminated& e, Index k, Block to) {
   if (e.ByRows()) {
     to = e.byRows.bottomRows(k);
   } else {
@@ -764,15 +775,30 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // Cholesky pivots span less than 1e-3 / eps, so that squaring J's condition
 // costs the step less than a thousandth; J's QR decomposition otherwise, in
 // `spare`.
+template <typename Map>
 class ReducedSystem {
+  static constexpr bool kByRows = Map::IsRowMajor;
+
  public:
-  ReducedSystem(const MatrixMap& j, const VectorXd& y, std::vector<double>& spare)
+  ReducedSystem(const Map& j, const VectorXd& y, std::vector<double>& spare)
       : j_(j),
         y_(y),
         spare_(spare),
         gram_(MatrixXd::Zero(j.cols(), j.cols())),
         right_(j.transpose() * y) {
-    gram_.selfadjointView<Eigen::Lower>().rankUpdate(j.transpose());
+    if constexpr (kByRows) {
+      // Row by row into the upper triangle, which is the lower one of the
+      // Gram matrix stored by rows, then mirrored.
+      const Index n = j.cols();
+      AddGramOfRows(j.data(), j.outerStride(), j.rows(), n, gram_.data());
+      for (Index c = 0; c < n; ++c) {
+        for (Index r = c + 1; r < n; ++r) {
+          gram_(r, c) = gram_(c, r);
+        }
+      }
+    } else {
+      gram_.template selfadjointView<Eigen::Lower>().rankUpdate(j.transpose());
+    }
   }
 
   VectorXd Solve(double damping) const {
@@ -788,22 +814,19 @@ class ReducedSystem {
         }
       }
     }
-    if (damping == 0.0 && j_.cols() - 1 <= kRowReflectorsAbove) {
-      MatrixMap copy = Grown(spare_, j_.rows(), j_.cols());
-      copy = j_;
-      return Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>(copy).solve(y_);
-    }
     if (damping == 0.0) {
-      const std::size_t size = static_cast<std::size_t>(j_.rows() * j_.cols());
-      if (spare_.size() < size) {
-        spare_.resize(size);
+      if constexpr (kByRows) {
+        RowMatrixMap copy = GrownRows(spare_, j_.rows(), j_.cols());
+        copy = j_;
+        VectorXd tau(j_.cols());
+        VectorXd work(j_.cols());
+        DecomposeRows(copy, tau.data(), work.data());
+        return SolveDecomposedRows(copy, tau.data(), y_);
+      } else {
+        MatrixMap copy = Grown(spare_, j_.rows(), j_.cols());
+        copy = j_;
+        return Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>(copy).solve(y_);
       }
-      Eigen::Map<RowMatrixXd> copy(spare_.data(), j_.rows(), j_.cols());
-      copy = j_;
-      VectorXd tau(j_.cols());
-      VectorXd work(j_.cols());
-      DecomposeRows(copy, tau.data(), work.data());
-      return SolveDecomposedRows(copy, tau.data(), y_);
     }
     MatrixXd augmented(j_.rows() + j_.cols(), j_.cols());
     augmented << j_, damping * MatrixXd::Identity(j_.cols(), j_.cols());
@@ -813,7 +836,7 @@ class ReducedSystem {
   }
 
  private:
-  const MatrixMap& j_;
+  Map j_;
   const VectorXd& y_;
   std::vector<double>& spare_;
   MatrixXd gram_;
@@ -921,13 +944,28 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       const Eliminated& eb = *eliminated[1];
       // The reduced system in the divisor alone: the normalising row and each
       // operand's rows below its cofactor's.
-      MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
-      VectorXd rhs(reduced.rows());
-      reduced.topRows(1) = r.transpose();
-      CopyDivisorRows(ea, k, reduced.middleRows(1, k));
-      CopyDivisorRows(eb, k, reduced.middleRows(1 + k, k));
+      VectorXd rhs(1 + 2 * k);
       rhs << res(0), ea.residual.tail(k), eb.residual.tail(k);
-      const ReducedSystem system(reduced, rhs, s.decomposed);
+      const auto fill = [&](auto& reduced) {
+        reduced.topRows(1) = r.transpose();
+        CopyDivisorRows(ea, k, reduced.middleRows(1, k));
+        CopyDivisorRows(eb, k, reduced.middleRows(1 + k, k));
+      };
+      // Stored by rows where the eliminations are (above kRowReflectorsAbove).
+      std::optional<ReducedSystem<MatrixMap>> byColumns;
+      std::optional<ReducedSystem<RowMatrixMap>> byRows;
+      if (ea.ByRows()) {
+        RowMatrixMap reduced = GrownRows(s.system, 1 + 2 * k, kd);
+        fill(reduced);
+        byRows.emplace(reduced, rhs, s.decomposed);
+      } else {
+        MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
+        fill(reduced);
+        byColumns.emplace(reduced, rhs, s.decomposed);
+      }
+      const auto solve = [&](double damping) {
+        return byRows ? byRows->Solve(damping) : byColumns->Solve(damping);
+      };
       // The step from it, its length weighed by `damping` (0: plain
       // Gauss-Newton); kept if it does better.
       struct Trial {
@@ -936,7 +974,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
         double size = 0.0;
       };
       const auto trial = [&](double damping) {
-        const VectorXd dd = system.Solve(damping);
+        const VectorXd dd = solve(damping);
         Trial t{{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)}, {}, 0.0};
         t.res = Residual(t.f, r, a, b);
         t.size = t.res.norm();

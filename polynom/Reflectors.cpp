@@ -49,6 +49,38 @@ POLYGCD_AVX2_CLONE void ApplyReflectorToRows(double* rows, Index stride, Index c
   }
 }
 
+POLYGCD_AVX2_CLONE void AddGramOfRows(const double* rows, Index stride, Index count, Index columns,
+                                      double* gram) {
+  // Four rows a pass, as above.
+  Index i = 0;
+  for (; i + 3 < count; i += 4) {
+    const double* __restrict r0 = rows + i * stride;
+    const double* __restrict r1 = r0 + stride;
+    const double* __restrict r2 = r1 + stride;
+    const double* __restrict r3 = r2 + stride;
+    for (Index a = 0; a < columns; ++a) {
+      const double a0 = r0[a];
+      const double a1 = r1[a];
+      const double a2 = r2[a];
+      const double a3 = r3[a];
+      double* __restrict g = gram + a * columns;
+      for (Index b = 0; b <= a; ++b) {
+        g[b] = (((g[b] + a0 * r0[b]) + a1 * r1[b]) + a2 * r2[b]) + a3 * r3[b];
+      }
+    }
+  }
+  for (; i < count; ++i) {
+    const double* __restrict r = rows + i * stride;
+    for (Index a = 0; a < columns; ++a) {
+      const double x = r[a];
+      double* __restrict g = gram + a * columns;
+      for (Index b = 0; b <= a; ++b) {
+        g[b] += x * r[b];
+      }
+    }
+  }
+}
+
 void DecomposeRows(Eigen::Ref<RowMatrixXd> a, double* tau, double* work) {
   const Index rows = a.rows();
   const Index columns = a.cols();

@@ -18,6 +18,12 @@ using RowMatrixXd = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen:
 void ApplyReflectorToRows(double* rows, Eigen::Index stride, Eigen::Index columns,
                           const double* essential, Eigen::Index length, double tau, double* work);
 
+// The lower triangle of the Gram matrix A^T A of `count` rows of A (each
+// `stride` apart, `columns` entries), added to `gram`, stored by rows
+// (columns x columns): each entry takes its terms in increasing row order.
+void AddGramOfRows(const double* rows, Eigen::Index stride, Eigen::Index count,
+                   Eigen::Index columns, double* gram);
+
 // The Householder QR decomposition of a matrix stored by rows, in place: R on
 // and above the diagonal, each reflector's essential part below it (as
 // Eigen's HouseholderQR keeps them), tau[j] for column j. Each reflector is
