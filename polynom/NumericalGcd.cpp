@@ -147,6 +147,7 @@ class ConvolutionQR {
   ConvolutionQR(const VectorXd& p, Index columns)
       : packed_(Convolution(p, columns)), tau_(columns), band_(p.size() - 1) {
     VectorXd essential(band_);
+    VectorXd work(band_);
     for (Index j = 0; j < columns; ++j) {
       auto head = packed_.col(j).segment(j, band_ + 1);
       double beta = 0.0;
@@ -155,7 +156,6 @@ class ConvolutionQR {
       head.tail(band_) = essential;
       const Index right = std::min(band_, columns - 1 - j);
       if (right > 0) {
-        VectorXd work(right);
         packed_.block(j, j + 1, band_ + 1, right)
             .applyHouseholderOnTheLeft(head.tail(band_), tau_(j), work.data());
       }
@@ -748,7 +748,7 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
     gradient.noalias() -= cross.transpose() * side.y;
     side.x = std::move(cross);
   }
-  const Eigen::LDLT<MatrixXd> ldlt(reduced);
+  const Eigen::LDLT<Eigen::Ref<MatrixXd>> ldlt(reduced);  // in place: no copy to allocate
   step.d = ldlt.solve(gradient);
   if (!step.d.allFinite()) {
     return false;
@@ -804,7 +804,7 @@ class ReducedSystem {
   VectorXd Solve(double damping) const {
     MatrixXd g = gram_;
     g.diagonal().array() += damping * damping;
-    const Eigen::LLT<MatrixXd, Eigen::Lower> llt(g);
+    const Eigen::LLT<Eigen::Ref<MatrixXd>, Eigen::Lower> llt(g);  // in place
     if (llt.info() == Eigen::Success) {
       const VectorXd pivots = llt.matrixLLT().diagonal().cwiseAbs2();
       if (pivots.minCoeff() * (1e-3 / kEps) > pivots.maxCoeff()) {
@@ -1058,7 +1058,7 @@ Factors Start(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const Ve
   for (Index i = 0; i <= k; ++i) {
     rhs(i) = f.u.dot(a.segment(i, f.u.size())) + f.v.dot(b.segment(i, f.v.size()));
   }
-  f.d = gram.ldlt().solve(rhs);
+  f.d = Eigen::LDLT<Eigen::Ref<MatrixXd>>(gram).solve(rhs);  // in place
   return f;
 }
 
