@@ -774,7 +774,8 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
 // most of its time here), and one serves every damping. It is used while its
 // Cholesky pivots span less than 1e-3 / eps, so that squaring J's condition
 // costs the step less than a thousandth; J's QR decomposition otherwise, in
-// `spare`.
+// `spare`. Stored by rows (above kRowReflectorsAbove), both are computed by
+// the row loops of Reflectors.h.
 template <typename Map>
 class ReducedSystem {
   static constexpr bool kByRows = Map::IsRowMajor;
