@@ -175,7 +175,7 @@ class FileCommands : public Window {
       ASSERT_NE(name, nullptr);
       name->setFocus();
       name->setText(path);
-      static_cast<QDialog*>(dialog)->accept();
+      HideSettled(dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
       // Should it still be open, the test fails rather than waits.
       QTimer::singleShot(5000, dialog, [dialog] { dialog->reject(); });
     });

@@ -40,7 +40,7 @@ class Formulas : public Window {
       if (asked)
         *asked = true;
       field->setTextValue(text);
-      field->accept();
+      HideSettled(field, [field] { field->accept(); });
     });
   }
 };
@@ -153,14 +153,18 @@ TEST_F(Formulas, TheFormulaFieldFillsTheTableAndKeepsWhatDoesNotRead) {
     if (!field)
       return;
     field->setTextValue("(x+1");
-    QTimer::singleShot(0, [&second] {
-      auto* again = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-      if (!again)
-        return;
-      second = again->textValue() + " | " + again->labelText();
-      again->reject();
+    // Settling runs the event loop, so the look at the field opened again is
+    // queued only as this one closes.
+    HideSettled(field, [field, &second] {
+      QTimer::singleShot(0, [&second] {
+        auto* again = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!again)
+          return;
+        second = again->textValue() + " | " + again->labelText();
+        HideSettled(again, [again] { again->reject(); });
+      });
+      field->accept();
     });
-    field->accept();
   });
   Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
   Reactivate();
