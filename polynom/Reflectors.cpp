@@ -7,9 +7,15 @@
 
 using Eigen::Index;
 
-POLYGCD_AVX2_CLONE void ApplyReflectorToRows(double* rows, Index stride, Index columns,
-                                             const double* essential, Index length, double tau,
-                                             double* work) {
+// The loops themselves, each built for AVX2 beside the baseline. They are
+// internal and called through the functions below: Clang names the clones'
+// dispatcher for callers that see the attribute, so a caller in another file
+// would not find it.
+namespace {
+
+POLYGCD_AVX2_CLONE void ApplyToRows(double* rows, Index stride, Index columns,
+                                    const double* essential, Index length, double tau,
+                                    double* work) {
   double* __restrict w = work;
   for (Index j = 0; j < columns; ++j) {
     w[j] = rows[j];
@@ -49,8 +55,8 @@ POLYGCD_AVX2_CLONE void ApplyReflectorToRows(double* rows, Index stride, Index c
   }
 }
 
-POLYGCD_AVX2_CLONE void AddGramOfRows(const double* rows, Index stride, Index count, Index columns,
-                                      double* gram) {
+POLYGCD_AVX2_CLONE void AddGram(const double* rows, Index stride, Index count, Index columns,
+                                double* gram) {
   // Four rows a pass, as above.
   Index i = 0;
   for (; i + 3 < count; i += 4) {
@@ -79,6 +85,17 @@ POLYGCD_AVX2_CLONE void AddGramOfRows(const double* rows, Index stride, Index co
       }
     }
   }
+}
+
+}  // namespace
+
+void ApplyReflectorToRows(double* rows, Index stride, Index columns, const double* essential,
+                          Index length, double tau, double* work) {
+  ApplyToRows(rows, stride, columns, essential, length, tau, work);
+}
+
+void AddGramOfRows(const double* rows, Index stride, Index count, Index columns, double* gram) {
+  AddGram(rows, stride, count, columns, gram);
 }
 
 void DecomposeRows(Eigen::Ref<RowMatrixXd> a, double* tau, double* work) {
@@ -116,8 +133,7 @@ void DecomposeRows(Eigen::Ref<RowMatrixXd> a, double* tau, double* work) {
     }
     tau[j] = t;
     if (j + 1 < columns) {
-      ApplyReflectorToRows(&a(j, j + 1), stride, columns - j - 1, essential.data(), length, t,
-                           work);
+      ApplyToRows(&a(j, j + 1), stride, columns - j - 1, essential.data(), length, t, work);
     }
   }
 }
