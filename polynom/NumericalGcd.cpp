@@ -175,14 +175,12 @@ class ConvolutionQR {
   }
 
   // x = Q^T x for x stored by rows, of columns + deg p rows: the same
-  // reflectors by ApplyReflectorToRows, whose bits do not depend on the
+  // reflectors by ApplyReflectorsToRows, whose bits do not depend on the
   // processor's vector width.
   void ApplyQTransposeToRows(RowMatrixXd& x, Index columns) const {
-    VectorXd work(x.cols());
-    for (Index j = 0; j < columns; ++j) {
-      ApplyReflectorToRows(&x(j, 0), x.outerStride(), x.cols(), &packed_(j + 1, j), band_ + 1,
-                           tau_(j), work.data());
-    }
+    VectorXd work(2 * x.cols());
+    ApplyReflectorsToRows(x.data(), x.outerStride(), x.cols(), packed_.data() + 1,
+                          packed_.outerStride() + 1, tau_.data(), columns, band_ + 1, work.data());
   }
 
   // R^-1 y for the first `columns` entries of y.
@@ -820,7 +818,7 @@ class ReducedSystem {
         RowMatrixMap copy = GrownRows(spare_, j_.rows(), j_.cols());
         copy = j_;
         VectorXd tau(j_.cols());
-        VectorXd work(j_.cols());
+        VectorXd work(2 * j_.cols());
         DecomposeRows(copy, tau.data(), work.data());
         return SolveDecomposedRows(copy, tau.data(), y_);
       } else {

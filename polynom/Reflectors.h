@@ -18,6 +18,15 @@ using RowMatrixXd = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen:
 void ApplyReflectorToRows(double* rows, Eigen::Index stride, Eigen::Index columns,
                           const double* essential, Eigen::Index length, double tau, double* work);
 
+// Reflectors j = 0 ... count - 1 in turn, reflector j to rows j ... j +
+// length - 1 (of count + length - 1 rows), its essential part at essential +
+// j * essentialStep, its tau at tau[j]: the bits of ApplyReflectorToRows on
+// each in turn, with each row read once a reflector instead of twice. `work`
+// holds 2 * columns entries.
+void ApplyReflectorsToRows(double* rows, Eigen::Index stride, Eigen::Index columns,
+                           const double* essential, Eigen::Index essentialStep, const double* tau,
+                           Eigen::Index count, Eigen::Index length, double* work);
+
 // The lower triangle of the Gram matrix A^T A of `count` rows of A (each
 // `stride` apart, `columns` entries), added to `gram`, stored by rows
 // (columns x columns): each entry takes its terms in increasing row order.
@@ -27,7 +36,7 @@ void AddGramOfRows(const double* rows, Eigen::Index stride, Eigen::Index count,
 // The Householder QR decomposition of a matrix stored by rows, in place: R on
 // and above the diagonal, each reflector's essential part below it (as
 // Eigen's HouseholderQR keeps them), tau[j] for column j. Each reflector is
-// made as Eigen makes one; `work` holds `columns` entries.
+// made as Eigen makes one; `work` holds 2 * columns entries.
 void DecomposeRows(Eigen::Ref<RowMatrixXd> a, double* tau, double* work);
 
 // The least-squares solution of A x = y from DecomposeRows(A): Q^T y, then R's

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +75,106 @@ TEST(Reflectors, ApplyingOneGivesThePlainLoopsBits) {
   }
 }
 
+void ExpectSameBits(const RowMatrixXd& got, const RowMatrixXd& expected, const std::string& what) {
+  for (Index i = 0; i < got.rows(); ++i) {
+    for (Index j = 0; j < got.cols(); ++j) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(got(i, j)),
+                std::bit_cast<std::uint64_t>(expected(i, j)))
+          << what << ", entry " << i << ", " << j;
+    }
+  }
+}
+
+// A band of reflectors, each one row below the one before, as the QR
+// decomposition of a convolution matrix has them: applied in one pass each,
+// the bits of applying each on its own.
+TEST(Reflectors, ABandInOnePassGivesTheBitsOfEachInTurn) {
+  std::mt19937_64 bits(5);
+  for (const Index count : {1, 2, 3, 5, 31}) {
+    for (const Index length : {1, 2, 3, 4, 5, 6, 7, 9, 18, 71}) {
+      for (const Index columns : {1, 3, 4, 5, 17, 71}) {
+        const Index rows = count + length - 1;
+        const RowMatrixXd start = Random(bits, rows, columns + 3);
+        // Column j holds reflector j's essential part from row j + 1, as
+        // the packed decomposition keeps them.
+        const MatrixXd packed = Random(bits, rows + 1, count);
+        const VectorXd tau = Random(bits, count, 1).col(0).array() + 1.0;
+        const Index step = packed.outerStride() + 1;
+        RowMatrixXd expected = start;
+        std::vector<double> work(static_cast<std::size_t>(2 * columns));
+        for (Index j = 0; j < count; ++j) {
+          ApplyReflectorToRows(&expected(j, 0), expected.outerStride(), columns,
+                               packed.data() + 1 + j * step, length, tau(j), work.data());
+        }
+        RowMatrixXd got = start;
+        ApplyReflectorsToRows(got.data(), got.outerStride(), columns, packed.data() + 1, step,
+                              tau.data(), count, length, work.data());
+        ExpectSameBits(got, expected,
+                       std::to_string(count) + " reflectors of " + std::to_string(length) +
+                           " rows, " + std::to_string(columns) + " columns");
+      }
+    }
+  }
+}
+
+// The decomposition one reflector at a time: each made from its column as
+// DecomposeRows makes it, then applied to the columns right of it.
+void ReferenceDecomposition(RowMatrixXd& a, std::vector<double>& tau) {
+  const Index rows = a.rows();
+  const Index columns = a.cols();
+  std::vector<double> work(static_cast<std::size_t>(columns));
+  for (Index j = 0; j < std::min(rows, columns); ++j) {
+    double tail = 0.0;
+    for (Index i = j + 1; i < rows; ++i) {
+      tail += a(i, j) * a(i, j);
+    }
+    const double c0 = a(j, j);
+    double beta = c0;
+    double t = 0.0;
+    std::vector<double> essential(static_cast<std::size_t>(rows - j - 1), 0.0);
+    if (tail > std::numeric_limits<double>::min()) {
+      beta = std::sqrt(c0 * c0 + tail);
+      if (c0 >= 0.0) {
+        beta = -beta;
+      }
+      for (Index i = j + 1; i < rows; ++i) {
+        essential[static_cast<std::size_t>(i - j - 1)] = a(i, j) / (c0 - beta);
+      }
+      t = (beta - c0) / beta;
+    }
+    a(j, j) = beta;
+    for (Index i = j + 1; i < rows; ++i) {
+      a(i, j) = essential[static_cast<std::size_t>(i - j - 1)];
+    }
+    tau[static_cast<std::size_t>(j)] = t;
+    if (j + 1 < columns) {
+      ApplyReflectorToRows(&a(j, j + 1), a.outerStride(), columns - j - 1, essential.data(),
+                           rows - j, t, work.data());
+    }
+  }
+}
+
+// Tall, square and wide, one with a zero column (a reflector with tau 0).
+TEST(Reflectors, DecompositionGivesTheBitsOfOneReflectorAtATime) {
+  std::mt19937_64 bits(13);
+  for (const Index columns : {1, 2, 3, 4, 5, 9, 18, 49}) {
+    for (const Index rows : {columns, 2 * columns + 1, std::max<Index>(1, columns - 2)}) {
+      RowMatrixXd a = Random(bits, rows, columns);
+      if (columns > 2) {
+        a.col(1).setZero();
+      }
+      RowMatrixXd expected = a;
+      std::vector<double> expectedTau(static_cast<std::size_t>(columns), -1.0);
+      ReferenceDecomposition(expected, expectedTau);
+      std::vector<double> tau(static_cast<std::size_t>(columns), -1.0);
+      std::vector<double> work(static_cast<std::size_t>(2 * columns));
+      DecomposeRows(a, tau.data(), work.data());
+      ExpectSameBits(a, expected, std::to_string(rows) + " x " + std::to_string(columns));
+      EXPECT_EQ(tau, expectedTau) << rows << " x " << columns;
+    }
+  }
+}
+
 // Tall matrices as the refinement's reduced systems are, one with a zero
 // column (a reflector with tau 0) and one nearly rank deficient.
 TEST(Reflectors, DecompositionSolvesLeastSquaresAsEigenDoes) {
@@ -90,7 +194,7 @@ TEST(Reflectors, DecompositionSolvesLeastSquaresAsEigenDoes) {
 
       RowMatrixXd qr = a;
       std::vector<double> tau(static_cast<std::size_t>(columns));
-      std::vector<double> work(static_cast<std::size_t>(columns));
+      std::vector<double> work(static_cast<std::size_t>(2 * columns));
       DecomposeRows(qr, tau.data(), work.data());
       const VectorXd got = SolveDecomposedRows(qr, tau.data(), y);
       const Eigen::HouseholderQR<MatrixXd> eigen(byColumns);
