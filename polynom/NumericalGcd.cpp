@@ -124,12 +124,17 @@ VectorXd Normalised(const VectorXd& p) {
 
 // The matrix of x -> p x on polynomials x of `columns` coefficients, stored
 // by columns (MatrixXd) or by rows (RowMatrixXd).
-template <typename Matrix = MatrixXd>
-Matrix Convolution(const VectorXd& p, Index columns) {
-  Matrix c = Matrix::Zero(p.size() + columns - 1, columns);
-  for (Index j = 0; j < columns; ++j) {
+template <typename Matrix>
+void FillConvolution(Matrix& c, const VectorXd& p) {
+  c.setZero();
+  for (Index j = 0; j < c.cols(); ++j) {
     c.col(j).segment(j, p.size()) = p;
   }
+}
+
+MatrixXd Convolution(const VectorXd& p, Index columns) {
+  MatrixXd c(p.size() + columns - 1, columns);
+  FillConvolution(c, p);
   return c;
 }
 
@@ -177,7 +182,7 @@ class ConvolutionQR {
   // x = Q^T x for x stored by rows, of columns + deg p rows: the same
   // reflectors by ApplyReflectorsToRows, whose bits do not depend on the
   // processor's vector width.
-  void ApplyQTransposeToRows(RowMatrixXd& x, Index columns) const {
+  void ApplyQTransposeToRows(RowMatrixMap& x, Index columns) const {
     VectorXd work(2 * x.cols());
     ApplyReflectorsToRows(x.data(), x.outerStride(), x.cols(), packed_.data() + 1,
                           packed_.outerStride() + 1, tau_.data(), columns, band_ + 1, work.data());
@@ -316,6 +321,14 @@ struct NumericalGcdWorkspace::Buffers {
     // freed at every step, they made the allocator hand its memory back to
     // the system and fault it in again, a fifth of the time of a call.
     std::vector<double> system, decomposed;
+    // A step's other larger parts, kept for the same reason: Q^T C(u) and
+    // Q^T C(v) by rows, the reduced system's Gram matrix and the copy of it
+    // that a solve factorises, the normal equations' Toeplitz and reduced
+    // matrices and their two cross terms, and the start's Gram matrix. With
+    // them allocated at each step the allocator still gave memory back about
+    // once a degree (87 times in a call on a noisy pair of degree 100, one
+    // now), and the noisy families took a tenth to a sixth longer on one core.
+    std::vector<double> eliminated[2], gram, factorised, toeplitz, normal, cross[2], start;
   };
   std::vector<Scratch> scratch;
   // At most this many threads for one call; 0 for as many as the process may
@@ -626,8 +639,9 @@ double Fit(const VectorXd& res, Index sizeA) {
 struct Eliminated {
   const ConvolutionQR& qr;  // of C(d), shared by both operands
   Index columns;            // the cofactor's coefficients: qr's leading part
-  // Q^T C(u), stored by rows above kRowReflectorsAbove, by columns up to it.
-  RowMatrixXd byRows;
+  // Q^T C(u), stored by rows above kRowReflectorsAbove (in the scratch
+  // buffer that Eliminate was given), by columns up to it.
+  RowMatrixMap byRows{nullptr, 0, 0};
   MatrixXd byColumns;
   VectorXd residual;  // Q^T (u d - p)
 
@@ -635,10 +649,16 @@ struct Eliminated {
 };
 
 Eliminated Eliminate(const ConvolutionQR& qr, const VectorXd& d, const VectorXd& u,
-                     const VectorXd& residual) {
-  Eliminated e{qr, u.size(), {}, {}, residual};
-  if (d.size() - 1 > kRowReflectorsAbove) {
-    e.byRows = Convolution<RowMatrixXd>(u, d.size());
+                     const VectorXd& residual, std::vector<double>& buffer) {
+  const bool byRows = d.size() - 1 > kRowReflectorsAbove;
+  Eliminated e{
+      qr,
+      u.size(),
+      byRows ? GrownRows(buffer, u.size() + d.size() - 1, d.size()) : RowMatrixMap(nullptr, 0, 0),
+      {},
+      residual};
+  if (byRows) {
+    FillConvolution(e.byRows, u);
     qr.ApplyQTransposeToRows(e.byRows, e.columns);
   } else {
     e.byColumns = Convolution(u, d.size());
@@ -691,22 +711,22 @@ VectorXd Correlations(const VectorXd& p, const VectorXd& q, Index count) {
 // condition is moderate: `reliable` says that the pivots of both factors span
 // less than 1e-3 / eps, so that squaring the condition costs the step less
 // than a thousandth. False when a factor fails.
-bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index sizeA,
+bool NormalStep(Scratch& s, const Factors& f, const VectorXd& r, const VectorXd& res, Index sizeA,
                 Factors& step, bool& reliable) {
   const Index kd = f.d.size();
   const Index top = std::max(f.u.size(), f.v.size());
   const VectorXd ofD = Correlations(f.d, f.d, top);
-  MatrixXd t(top, top);
+  MatrixMap t = Grown(s.toeplitz, top, top);
   for (Index i = 0; i < top; ++i) {
     for (Index j = 0; j < top; ++j) {
       t(i, j) = ofD(std::abs(i - j));
     }
   }
-  const Eigen::LLT<MatrixXd> llt(t);
+  const Eigen::LLT<Eigen::Ref<MatrixXd>> llt(t);  // in place
   if (llt.info() != Eigen::Success) {
     return false;
   }
-  MatrixXd reduced(kd, kd);
+  MatrixMap reduced = Grown(s.normal, kd, kd);
   VectorXd gradient(kd);
   const VectorXd fa = res.segment(1, sizeA);
   const VectorXd fb = res.tail(res.size() - 1 - sizeA);
@@ -720,10 +740,10 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
   struct Side {
     const VectorXd* cofactor;
     const VectorXd* residual;
-    MatrixXd x;
+    std::vector<double>* x;  // L^-1 C(d)^T C(cofactor), p x kd
     VectorXd y;
   };
-  Side sides[] = {{&f.u, &fa, {}, {}}, {&f.v, &fb, {}, {}}};
+  Side sides[] = {{&f.u, &fa, &s.cross[0], {}}, {&f.v, &fb, &s.cross[1], {}}};
   for (Side& side : sides) {
     const Index p = side.cofactor->size();
     // Correlation(d, cofactor, j - i) for j - i from 1 - kd to p - 1.
@@ -731,7 +751,7 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
     for (Index lag = 1 - kd; lag < p; ++lag) {
       lags(lag + kd - 1) = Correlation(f.d, *side.cofactor, lag);
     }
-    MatrixXd cross(p, kd);
+    MatrixMap cross = Grown(*side.x, p, kd);
     side.y.resize(p);
     for (Index j = 0; j < p; ++j) {
       for (Index i = 0; i < kd; ++i) {
@@ -744,7 +764,6 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
     l.solveInPlace(side.y);
     reduced.noalias() -= cross.transpose() * cross;
     gradient.noalias() -= cross.transpose() * side.y;
-    side.x = std::move(cross);
   }
   const Eigen::LDLT<Eigen::Ref<MatrixXd>> ldlt(reduced);  // in place: no copy to allocate
   step.d = ldlt.solve(gradient);
@@ -758,7 +777,7 @@ bool NormalStep(const Factors& f, const VectorXd& r, const VectorXd& res, Index 
              diagonal.minCoeff() * limit > diagonal.maxCoeff();
   for (Side& side : sides) {
     const Index p = side.cofactor->size();
-    VectorXd c = side.y - side.x * step.d;
+    VectorXd c = side.y - MatrixMap(side.x->data(), p, kd) * step.d;
     llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>().transpose().solveInPlace(c);
     (side.cofactor == &f.u ? step.u : step.v) = std::move(c);
   }
@@ -779,12 +798,16 @@ class ReducedSystem {
   static constexpr bool kByRows = Map::IsRowMajor;
 
  public:
-  ReducedSystem(const Map& j, const VectorXd& y, std::vector<double>& spare)
+  // The Gram matrix goes into `gram`; a solve by QR decomposition copies J
+  // into `spare`.
+  ReducedSystem(const Map& j, const VectorXd& y, std::vector<double>& gram,
+                std::vector<double>& spare)
       : j_(j),
         y_(y),
         spare_(spare),
-        gram_(MatrixXd::Zero(j.cols(), j.cols())),
+        gram_(Grown(gram, j.cols(), j.cols())),
         right_(j.transpose() * y) {
+    gram_.setZero();
     if constexpr (kByRows) {
       // Row by row into the upper triangle, which is the lower one of the
       // Gram matrix stored by rows, then mirrored.
@@ -800,8 +823,11 @@ class ReducedSystem {
     }
   }
 
-  VectorXd Solve(double damping) const {
-    MatrixXd g = gram_;
+  // Factorises a copy of the Gram matrix in `factorised`, which is the
+  // caller's own where solves run side by side.
+  VectorXd Solve(double damping, std::vector<double>& factorised) const {
+    MatrixMap g = Grown(factorised, gram_.rows(), gram_.cols());
+    g = gram_;
     g.diagonal().array() += damping * damping;
     const Eigen::LLT<Eigen::Ref<MatrixXd>, Eigen::Lower> llt(g);  // in place
     if (llt.info() == Eigen::Success) {
@@ -838,7 +864,7 @@ class ReducedSystem {
   Map j_;
   const VectorXd& y_;
   std::vector<double>& spare_;
-  MatrixXd gram_;
+  MatrixMap gram_;
   VectorXd right_;
 };
 
@@ -902,7 +928,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
     double size = std::numeric_limits<double>::infinity();
     bool reliable = false;
     const auto normal = [&] {
-      if (NormalStep(f, r, res, a.size(), step, reliable)) {
+      if (NormalStep(s, f, r, res, a.size(), step, reliable)) {
         next = Factors{f.d - step.d, f.u - step.u, f.v - step.v};
         nextRes = Residual(next, r, a, b);
         size = nextRes.norm();
@@ -913,8 +939,9 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
     std::optional<ConvolutionQR> byD[2];
     std::optional<Eliminated> eliminated[2];
     const auto eliminate = [&](std::size_t i, const ConvolutionQR& qr) {
-      eliminated[i].emplace(i == 0 ? Eliminate(qr, f.d, f.u, res.segment(1, a.size()))
-                                   : Eliminate(qr, f.d, f.v, res.tail(b.size())));
+      eliminated[i].emplace(i == 0
+                                ? Eliminate(qr, f.d, f.u, res.segment(1, a.size()), s.eliminated[0])
+                                : Eliminate(qr, f.d, f.v, res.tail(b.size()), s.eliminated[1]));
     };
     const Index cofactorColumns = std::max(f.u.size(), f.v.size());
     if (alone != nullptr) {
@@ -956,14 +983,15 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       if (ea.ByRows()) {
         RowMatrixMap reduced = GrownRows(s.system, 1 + 2 * k, kd);
         fill(reduced);
-        byRows.emplace(reduced, rhs, s.decomposed);
+        byRows.emplace(reduced, rhs, s.gram, s.decomposed);
       } else {
         MatrixMap reduced = Grown(s.system, 1 + 2 * k, kd);
         fill(reduced);
-        byColumns.emplace(reduced, rhs, s.decomposed);
+        byColumns.emplace(reduced, rhs, s.gram, s.decomposed);
       }
-      const auto solve = [&](double damping) {
-        return byRows ? byRows->Solve(damping) : byColumns->Solve(damping);
+      const auto solve = [&](double damping, Scratch& own) {
+        return byRows ? byRows->Solve(damping, own.factorised)
+                      : byColumns->Solve(damping, own.factorised);
       };
       // The step from it, its length weighed by `damping` (0: plain
       // Gauss-Newton); kept if it does better.
@@ -972,8 +1000,8 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
         VectorXd res;
         double size = 0.0;
       };
-      const auto trial = [&](double damping) {
-        const VectorXd dd = solve(damping);
+      const auto trial = [&](double damping, Scratch& own) {
+        const VectorXd dd = solve(damping, own);
         Trial t{{f.d - dd, f.u - CofactorStep(ea, dd), f.v - CofactorStep(eb, dd)}, {}, 0.0};
         t.res = Residual(t.f, r, a, b);
         t.size = t.res.norm();
@@ -986,7 +1014,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
           size = t.size;
         }
       };
-      keep(trial(0.0));
+      keep(trial(0.0, s));
       if (damped && !(size <= 0.9 * best)) {
         std::vector<double> dampings;
         for (double damping = lowestDamping; damping <= 1.0; damping *= 10.0) {
@@ -996,10 +1024,10 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
         if (alone != nullptr) {
           tried.resize(dampings.size());
           SideBySide(*alone, dampings.size(),
-                     [&](std::size_t i, Scratch&) { tried[i] = trial(dampings[i]); });
+                     [&](std::size_t i, Scratch& own) { tried[i] = trial(dampings[i], own); });
         }
         for (std::size_t i = 0; i < dampings.size() && !(size <= 0.9 * best); ++i) {
-          keep(alone != nullptr ? std::move(tried[i]) : trial(dampings[i]));
+          keep(alone != nullptr ? std::move(tried[i]) : trial(dampings[i], s));
         }
       }
     }
@@ -1047,7 +1075,7 @@ Factors Start(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const Ve
       correlation(lag) += c->head(c->size() - lag).dot(c->tail(c->size() - lag));
     }
   }
-  MatrixXd gram(k + 1, k + 1);
+  MatrixMap gram = Grown(s.start, k + 1, k + 1);
   for (Index i = 0; i <= k; ++i) {
     for (Index j = 0; j <= k; ++j) {
       gram(i, j) = correlation(std::abs(i - j));
