@@ -386,22 +386,15 @@ Buffers* Alone(Buffers& w) {
   return ThreadCount(w) > 1 ? &w : nullptr;
 }
 
-// A rows x cols matrix over `buffer`, which grows when needed and is kept.
-MatrixMap Grown(std::vector<double>& buffer, Index rows, Index cols) {
+// A rows x cols matrix over `buffer`, which grows when needed and is kept;
+// stored by columns (MatrixMap) or by rows (RowMatrixMap).
+template <typename Map = MatrixMap>
+Map Grown(std::vector<double>& buffer, Index rows, Index cols) {
   const auto size = static_cast<std::size_t>(rows * cols);
   if (buffer.size() < size) {
     buffer.resize(size);
   }
-  return MatrixMap(buffer.data(), rows, cols);
-}
-
-// The same, stored by rows.
-RowMatrixMap GrownRows(std::vector<double>& buffer, Index rows, Index cols) {
-  const std::size_t size = static_cast<std::size_t>(rows * cols);
-  if (buffer.size() < size) {
-    buffer.resize(size);
-  }
-  return RowMatrixMap(buffer.data(), rows, cols);
+  return Map(buffer.data(), rows, cols);
 }
 
 void Reserve(VectorXd& v, Index size) {
@@ -651,12 +644,12 @@ struct Eliminated {
 Eliminated Eliminate(const ConvolutionQR& qr, const VectorXd& d, const VectorXd& u,
                      const VectorXd& residual, std::vector<double>& buffer) {
   const bool byRows = d.size() - 1 > kRowReflectorsAbove;
-  Eliminated e{
-      qr,
-      u.size(),
-      byRows ? GrownRows(buffer, u.size() + d.size() - 1, d.size()) : RowMatrixMap(nullptr, 0, 0),
-      {},
-      residual};
+  Eliminated e{qr,
+               u.size(),
+               byRows ? Grown<RowMatrixMap>(buffer, u.size() + d.size() - 1, d.size())
+                      : RowMatrixMap(nullptr, 0, 0),
+               {},
+               residual};
   if (byRows) {
     FillConvolution(e.byRows, u);
     qr.ApplyQTransposeToRows(e.byRows, e.columns);
@@ -841,7 +834,7 @@ class ReducedSystem {
     }
     if (damping == 0.0) {
       if constexpr (kByRows) {
-        RowMatrixMap copy = GrownRows(spare_, j_.rows(), j_.cols());
+        RowMatrixMap copy = Grown<RowMatrixMap>(spare_, j_.rows(), j_.cols());
         copy = j_;
         VectorXd tau(j_.cols());
         VectorXd work(2 * j_.cols());
@@ -981,7 +974,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
       std::optional<ReducedSystem<MatrixMap>> byColumns;
       std::optional<ReducedSystem<RowMatrixMap>> byRows;
       if (ea.ByRows()) {
-        RowMatrixMap reduced = GrownRows(s.system, 1 + 2 * k, kd);
+        RowMatrixMap reduced = Grown<RowMatrixMap>(s.system, 1 + 2 * k, kd);
         fill(reduced);
         byRows.emplace(reduced, rhs, s.gram, s.decomposed);
       } else {
