@@ -755,7 +755,15 @@ bool NormalStep(Scratch& s, const Factors& f, const VectorXd& r, const VectorXd&
     const auto l = llt.matrixLLT().topLeftCorner(p, p).triangularView<Eigen::Lower>();
     l.solveInPlace(cross);
     l.solveInPlace(side.y);
-    reduced.noalias() -= cross.transpose() * cross;
+    if (kd - 1 > kRowReflectorsAbove) {
+      // Only the lower triangle, which is all that the LDLT reads: half the
+      // product, and the same bits, both being the blocked kernel at these
+      // sizes. Below, the full product is the small one's own loop, and the
+      // answers there move with its last bits.
+      reduced.selfadjointView<Eigen::Lower>().rankUpdate(cross.transpose(), -1.0);
+    } else {
+      reduced.noalias() -= cross.transpose() * cross;
+    }
     gradient.noalias() -= cross.transpose() * side.y;
   }
   const Eigen::LDLT<Eigen::Ref<MatrixXd>> ldlt(reduced);  // in place: no copy to allocate
