@@ -122,8 +122,8 @@ VectorXd Normalised(const VectorXd& p) {
   return s / s.norm();
 }
 
-// The matrix of x -> p x on polynomials x of `columns` coefficients, stored
-// by columns (MatrixXd) or by rows (RowMatrixXd).
+// c, of p.size() + c.cols() - 1 rows, made the matrix of x -> p x on
+// polynomials x of c.cols() coefficients, however it is stored.
 template <typename Matrix>
 void FillConvolution(Matrix& c, const VectorXd& p) {
   c.setZero();
@@ -132,6 +132,7 @@ void FillConvolution(Matrix& c, const VectorXd& p) {
   }
 }
 
+// That matrix for x of `columns` coefficients.
 MatrixXd Convolution(const VectorXd& p, Index columns) {
   MatrixXd c(p.size() + columns - 1, columns);
   FillConvolution(c, p);
