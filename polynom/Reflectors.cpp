@@ -9,11 +9,12 @@
 
 using Eigen::Index;
 
-// Marks a loop whose arrays never overlap, for the compiler to vectorise
-// without checking at run time that they do not.
-#if defined(__clang__)
-#define POLYGCD_INDEPENDENT _Pragma("clang loop vectorize(assume_safety)")
-#elif defined(__GNUC__)
+// Marks a loop whose arrays never overlap, for GCC to vectorise without
+// checking at run time that they do not (it checks no more than ten pairs).
+// Clang's own mark turns into an error where the build does not vectorise
+// (the fuzzers' build), so Clang goes without: vectorised or not, each entry
+// takes the same operations in the same order.
+#if defined(__GNUC__) && !defined(__clang__)
 #define POLYGCD_INDEPENDENT _Pragma("GCC ivdep")
 #else
 #define POLYGCD_INDEPENDENT
