@@ -273,6 +273,10 @@ void TNumericalGcdDialog::ScrollContents() {
   contents->setLayout(layout());  // with every widget it lays out
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName("ContentsScroll");
+  // Not a stop of its own: it scrolls to whichever field takes the focus.
+  // Taking it, it was the first that the dialog gave the keys to as it
+  // opened: typing went nowhere, and Enter closed the dialog.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(contents);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "Formula.h"
@@ -122,6 +123,33 @@ TEST_F(Numerical, TheButtonAndItsAcceleratorOpenOneDialogThatEscapeCloses) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog() && Dialog()->isVisible(); }));
   TNumericalGcdDialog* dialog = Dialog();
   AwaitActive(dialog);
+  // The keys go on into the tolerance, also where the dialog's contents
+  // scroll (at a scale of 2 on a small screen); Enter keeps it open.
+  EXPECT_EQ(Focused(), dialog->ToleranceEdit);
+  Key(Qt::Key_End);
+  Key(Qt::Key_Backspace);
+  Type("1");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(dialog->ToleranceEdit->text(), "1e-11");
+  EXPECT_TRUE(dialog->isVisible());
+  // Tab goes round the fields in their order and back to the tolerance.
+  const std::vector<QWidget*> order{dialog->ToleranceEdit,      dialog->DegreeEdit,
+                                    dialog->FormulaEdit,        dialog->BackwardErrorLabel,
+                                    dialog->CofactorsLabel,     dialog->DivisorGrid,
+                                    dialog->RootsGrid,          dialog->StepsGrid,
+                                    dialog->ButtonBox->button(QDialogButtonBox::Close)};
+  std::ptrdiff_t last = 0;
+  for (int tab = 0; tab < 20; ++tab) {
+    Key(Qt::Key_Tab);
+    if (Focused() == dialog->ToleranceEdit)
+      break;
+    const std::ptrdiff_t at = std::find(order.begin(), order.end(), Focused()) - order.begin();
+    ASSERT_LT(at, std::ssize(order)) << "Tab stops at "
+                                     << (Focused() ? Focused()->metaObject()->className() : "none");
+    EXPECT_GT(at, last) << order[static_cast<std::size_t>(at)]->objectName().toStdString();
+    last = at;
+  }
+  EXPECT_EQ(Focused(), dialog->ToleranceEdit);
   EXPECT_FALSE(dialog->isModal());
   EXPECT_EQ(dialog->windowTitle(), "Численный НОД");
   EXPECT_EQ(dialog->objectName(), "NumericalGcdDialog");
