@@ -133,10 +133,14 @@ TEST_F(Numerical, TheButtonAndItsAcceleratorOpenOneDialogThatEscapeCloses) {
   EXPECT_EQ(dialog->ToleranceEdit->text(), "1e-11");
   EXPECT_TRUE(dialog->isVisible());
   // Tab goes round the fields in their order and back to the tolerance.
-  const std::vector<QWidget*> order{dialog->ToleranceEdit,      dialog->DegreeEdit,
-                                    dialog->FormulaEdit,        dialog->BackwardErrorLabel,
-                                    dialog->CofactorsLabel,     dialog->DivisorGrid,
-                                    dialog->RootsGrid,          dialog->StepsGrid,
+  const std::vector<QWidget*> order{dialog->ToleranceEdit,
+                                    dialog->DegreeEdit,
+                                    dialog->FormulaEdit,
+                                    dialog->BackwardErrorLabel,
+                                    dialog->CofactorsLabel,
+                                    dialog->DivisorGrid,
+                                    dialog->RootsGrid,
+                                    dialog->StepsGrid,
                                     dialog->ButtonBox->button(QDialogButtonBox::Close)};
   std::ptrdiff_t last = 0;
   for (int tab = 0; tab < 20; ++tab) {
@@ -144,8 +148,8 @@ TEST_F(Numerical, TheButtonAndItsAcceleratorOpenOneDialogThatEscapeCloses) {
     if (Focused() == dialog->ToleranceEdit)
       break;
     const std::ptrdiff_t at = std::find(order.begin(), order.end(), Focused()) - order.begin();
-    ASSERT_LT(at, std::ssize(order)) << "Tab stops at "
-                                     << (Focused() ? Focused()->metaObject()->className() : "none");
+    ASSERT_LT(at, std::ssize(order))
+        << "Tab stops at " << (Focused() ? Focused()->metaObject()->className() : "none");
     EXPECT_GT(at, last) << order[static_cast<std::size_t>(at)]->objectName().toStdString();
     last = at;
   }
