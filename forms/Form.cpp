@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "AccessibleControls.h"
+#include "Mnemonics.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ void TForm::Loaded() {
       }
     }
   }
+  AddLatinMnemonics(this);
 }
 
 bool TEventSource::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {

@@ -16,6 +16,7 @@
 #include "Beside.h"
 #include "Formula.h"
 #include "GridDelegate.h"
+#include "Mnemonics.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TNumericalGcdDialog::TNumericalGcdDialog(QWidget* parent, TCalculation* calculat
   if (parent)
     setFont(parent->window()->font());
   setupUi(this);
+  AddLatinMnemonics(this);
   ButtonBox->button(QDialogButtonBox::Close)->setObjectName("CloseButton");
   DivisorGrid->Cells(0, 0) = "Степень";
   DivisorGrid->Cells(1, 0) = "Коэфф.";

@@ -181,6 +181,36 @@ TEST_F(Numerical, TheButtonAndItsAcceleratorOpenOneDialogThatEscapeCloses) {
   EXPECT_EQ(form->findChildren<TNumericalGcdDialog*>().size(), 1);
 }
 
+// With a Latin layout beside the Russian one, Qt reads Alt and a letter key
+// as the Latin letter in both: Alt+Ч comes as Alt+X, Alt+С as Alt+C. The
+// underlined letters work so too, in the window and in the dialog.
+TEST_F(Numerical, TheUnderlinedLettersWorkByTheirKeysInTheLatinLayout) {
+  const auto altKey = [](Qt::Key key, const char* text) {
+    QTest::sendKeyEvent(QTest::Click, Focused(), key, QString::fromLatin1(text), Qt::AltModifier);
+  };
+  altKey(Qt::Key_X, "x");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog() && Dialog()->isVisible(); }));
+  TNumericalGcdDialog* dialog = Dialog();
+  AwaitActive(dialog);
+  EXPECT_EQ(Focused(), dialog->ToleranceEdit);
+  const struct {
+    Qt::Key key;
+    const char* text;
+    QWidget* takes;
+  } letters[] = {
+      {Qt::Key_C, "c", dialog->DegreeEdit},  {Qt::Key_L, "l", dialog->FormulaEdit},
+      {Qt::Key_R, "r", dialog->DivisorGrid}, {Qt::Key_J, "j", dialog->RootsGrid},
+      {Qt::Key_I, "i", dialog->StepsGrid},   {Qt::Key_N, "n", dialog->ToleranceEdit},
+  };
+  for (const auto& letter : letters) {
+    SCOPED_TRACE(letter.text);
+    altKey(letter.key, letter.text);
+    EXPECT_EQ(Focused(), letter.takes);
+  }
+  // Nothing typed: the tolerance is as it was.
+  EXPECT_EQ(dialog->ToleranceEdit->text(), "1e-10");
+}
+
 TEST_F(Numerical, TheNoteTellsWhenTheDivisorWithinTheToleranceHasTheHigherDegree) {
   struct Case {
     const char* what;
