@@ -1,10 +1,13 @@
 #include "Application.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
@@ -31,11 +34,39 @@ struct LeftAtExit {
 };
 LeftAtExit* volatile leftAtExit = nullptr;
 
+// Alt and a letter or a digit that no command took, pressed in a text field.
+// Qt's fields type the character, so that an underlined letter of another
+// window (Alt+Ч pressed in the dialog) or a mistyped one turned a number
+// into text; as elsewhere on the desktop, it types nothing. AltGr, which
+// types, comes without Alt here. A filter of each field's own, so that a
+// screen reader, whose bridge filters the application's events, still
+// hears the key.
+class StrayAltKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+  static bool IsField(const QObject* o) {
+    return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QAbstractSpinBox*>(o);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      const Qt::KeyboardModifiers modifiers = key->modifiers();
+      if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+          !key->text().isEmpty() && key->text().front().isPrint())
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 TApplication* Application = &theApplication;
 
-TPlatform::TPlatform(int& argc, char** argv) : QApplication(argc, argv) {}
+TPlatform::TPlatform(int& argc, char** argv)
+    : QApplication(argc, argv), strayAltKeys_(new StrayAltKeys(this)) {}
 
 // Caught at the innermost delivery, so that the exception crosses as little of
 // Qt's code as it can: the event that raised it counts as not handled.
@@ -43,6 +74,8 @@ bool TPlatform::notify(QObject* receiver, QEvent* event) {
   const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
   if (key)
     TrackKey(event);
+  if (event->type() == QEvent::Polish && StrayAltKeys::IsField(receiver))
+    receiver->installEventFilter(strayAltKeys_);
   bool handled = false;
   try {
     handled = QApplication::notify(receiver, event);

@@ -47,6 +47,8 @@ class TPlatform : public QApplication {
   QElapsedTimer pressed_;
   QElapsedTimer released_;  // the first, spontaneous release, when a reader listens
   std::function<void()> keyUp_;
+  // Installed on each text field as it is polished (Application.cpp).
+  QObject* strayAltKeys_;
 };
 
 // The program's application object: starts the platform, creates the forms,

@@ -186,7 +186,7 @@ TEST_F(Numerical, TheButtonAndItsAcceleratorOpenOneDialogThatEscapeCloses) {
 // underlined letters work so too, in the window and in the dialog.
 TEST_F(Numerical, TheUnderlinedLettersWorkByTheirKeysInTheLatinLayout) {
   const auto altKey = [](Qt::Key key, const char* text) {
-    QTest::sendKeyEvent(QTest::Click, Focused(), key, QString::fromLatin1(text), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Click, Focused(), key, QString::fromUtf8(text), Qt::AltModifier);
   };
   altKey(Qt::Key_X, "x");
   ASSERT_TRUE(QTest::qWaitFor([this] { return Dialog() && Dialog()->isVisible(); }));
@@ -207,8 +207,31 @@ TEST_F(Numerical, TheUnderlinedLettersWorkByTheirKeysInTheLatinLayout) {
     altKey(letter.key, letter.text);
     EXPECT_EQ(Focused(), letter.takes);
   }
-  // Nothing typed: the tolerance is as it was.
+  // Nothing typed: the tolerance is as it was. Nor by a letter that is the
+  // window's, nor by one that nobody's is, in either layout.
+  ASSERT_EQ(Focused(), dialog->ToleranceEdit);
+  altKey(Qt::Key_X, "ч");
+  altKey(static_cast<Qt::Key>(QChar(u'Ч').unicode()), "ч");
+  altKey(Qt::Key_Q, "q");
+  altKey(Qt::Key_5, "5");
   EXPECT_EQ(dialog->ToleranceEdit->text(), "1e-10");
+  EXPECT_TRUE(dialog->isVisible());
+  // Typing itself goes on.
+  Key(Qt::Key_End);
+  Type("5");
+  EXPECT_EQ(dialog->ToleranceEdit->text(), "1e-105");
+
+  // In the window: a degree and a cell being edited take no Alt and digit.
+  BackToWindow();
+  form->SpinDegree1->setFocus();
+  ASSERT_EQ(FocusedControl(), form->SpinDegree1);
+  altKey(Qt::Key_3, "3");
+  EXPECT_EQ(form->SpinDegree1->Value(), 0);
+  ClickCell(form->StringGrid1, 1, 1);
+  Type("2");
+  altKey(Qt::Key_7, "7");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Coefficients(form->StringGrid1), (std::vector<String>{"2"}));
 }
 
 TEST_F(Numerical, TheNoteTellsWhenTheDivisorWithinTheToleranceHasTheHigherDegree) {
