@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "AccessibleControls.h"
-#include "Mnemonics.h"
 
 namespace {
 
@@ -267,7 +266,6 @@ void TForm::Loaded() {
       }
     }
   }
-  AddLatinMnemonics(this);
 }
 
 bool TEventSource::BindEvent(const QByteArray& event, const QByteArray& handler, TForm& form) {

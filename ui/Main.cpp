@@ -12,6 +12,7 @@
 #include "Accessibility.h"
 #include "ActionKeys.h"
 #include "Files.h"
+#include "Mnemonics.h"
 #include "Russian.h"
 #include "SysUtils.h"
 #include "TextFile.h"
@@ -43,6 +44,7 @@ void SizeTable(TStringGrid* grid, int d) {
 TForm1::TForm1(QWidget* parent) : TForm(parent) {
   setupUi(this);
   Loaded();
+  AddLatinMnemonics(this);
   Table1 = new TCoefficientModel(GroupBox1, SpinDegree1, StringGrid1);
   Table2 = new TCoefficientModel(GroupBox2, SpinDegree2, StringGrid2);
   Table3 = new TCoefficientModel(GroupBox3, SpinDegree3, StringGrid3);
