@@ -6,18 +6,34 @@
 
 namespace {
 
-// The 2-norm with its largest coefficient scaled to 1 first, so that the sum of
-// squares neither overflows nor underflows at either end of the range.
-double Norm(const std::vector<double>& c) {
+// The 2-norm as its largest magnitude times the root of the sum of squares
+// scaled by it, so that neither overflows nor underflows at either end of the
+// range: a norm beyond the largest double stays a finite ratio to another. A
+// NaN coefficient makes it NaN (the comparisons that find the largest would
+// pass over it, and a remainder of NaNs read as zero).
+struct Norm {
+  double largest;
+  double root;
+};
+
+Norm NormOf(const std::vector<double>& c) {
   double largest = 0.0;
-  for (const double v : c)
+  for (const double v : c) {
+    if (std::isnan(v))
+      return {v, 1.0};
     largest = std::max(largest, std::fabs(v));
+  }
   if (largest == 0.0 || !std::isfinite(largest))
-    return largest;
+    return {largest, 1.0};
   double sum = 0.0;
   for (const double v : c)
     sum += (v / largest) * (v / largest);
-  return largest * std::sqrt(sum);
+  return {largest, std::sqrt(sum)};
+}
+
+// |p| / |q|, q not zero.
+double Ratio(const Norm& p, const Norm& q) {
+  return (p.largest / q.largest) * (p.root / q.root);
 }
 
 }  // namespace
@@ -34,13 +50,13 @@ std::vector<EuclidStep> EuclidSteps(Polynom p1, Polynom p2) {
   Polynom r = firstIsShorter ? std::move(p2) : std::move(p1);
   Polynom s = firstIsShorter ? std::move(p1) : std::move(p2);
   s.Trim();
-  const double scale = Norm(r.GetCoeffs());
+  const Norm scale = NormOf(r.GetCoeffs());
   std::vector<EuclidStep> steps;
   while (!s.IsZero()) {
     Remainder(r, s);
     std::swap(r, s);
-    const double norm = Norm(s.GetCoeffs());
-    steps.push_back({s, s.IsZero() ? -1 : s.Degree(), scale == 0.0 ? 0.0 : norm / scale});
+    steps.push_back({s, s.IsZero() ? -1 : s.Degree(),
+                     scale.largest == 0.0 ? 0.0 : Ratio(NormOf(s.GetCoeffs()), scale)});
   }
   return steps;
 }

@@ -118,6 +118,44 @@ TEST(EuclidSteps, RelativeNormsAtTheEndsOfTheRange) {
   EXPECT_EQ(EuclidSteps(Make({0, 0}), Make({5}))[0].relativeNorm, 0.0);
 }
 
+// Coefficients near the largest double: the dividend's norm lies beyond it
+// and each finite remainder still has its ratio to it, while one that the
+// arithmetic has made NaN reads as NaN, never as 0 beside its degree. The
+// second pair is a window's pasted columns of 1e308 and of -1.7e308 and
+// 1e308 in turn, whose remainders overflow and then turn NaN.
+TEST(EuclidSteps, RelativeNormsBeyondTheLargestDouble) {
+  const std::vector<EuclidStep> steps =
+      EuclidSteps(Make({1e308, 1e308, 1e308, 1e308}), Make({0.5e308, 1e308}));
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].degree, 0);
+  EXPECT_NEAR(steps[0].relativeNorm, 0.3125, 1e-15);
+
+  Coeffs p1(101, 1e308), p2;
+  for (int i = 0; i < 50; ++i) {
+    p2.push_back(-1.7e308);
+    p2.push_back(1e308);
+  }
+  p2.push_back(1e-300);
+  bool sawNaN = false;
+  for (const EuclidStep& step : EuclidSteps(Make(p1), Make(p2))) {
+    bool finite = true;
+    bool nan = false;
+    for (const double v : step.remainder.GetCoeffs()) {
+      finite = finite && std::isfinite(v);
+      nan = nan || std::isnan(v);
+    }
+    SCOPED_TRACE(step.degree);
+    if (nan) {
+      EXPECT_TRUE(std::isnan(step.relativeNorm));
+      sawNaN = true;
+    } else if (finite && step.degree >= 0) {
+      EXPECT_TRUE(std::isfinite(step.relativeNorm));
+      EXPECT_GT(step.relativeNorm, 0.0);
+    }
+  }
+  EXPECT_TRUE(sawNaN);
+}
+
 TEST(EuclidSteps, AgreeWithGcdOnRandomPairs) {
   std::mt19937_64 rng(20261224);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
