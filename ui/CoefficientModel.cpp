@@ -54,10 +54,10 @@ QStringView WithoutTrailingEmptyLines(QStringView text) {
 
 // A clipboard's text cut into the texts of cells, as a spreadsheet copies
 // them: a line per cell (ended by CR LF, LF or a CR alone), of a line with
-// tabs its last field; a text of one line with tabs, a field per cell.
-// Empty lines and fields at the end make no cell. Lines are counted, not
-// read, until they are asked for, so a text of a million lines costs one
-// pass.
+// tabs its last field; a text of one line with tabs, a field per cell. A
+// byte order mark at its start is dropped. Empty lines and fields at the end
+// make no cell. Lines are counted, not read, until they are asked for, so a
+// text of a million lines costs one pass.
 class TPasteText {
  public:
   explicit TPasteText(QStringView text);
@@ -84,6 +84,10 @@ class TPasteText {
 };
 
 TPasteText::TPasteText(QStringView text) : text_(WithoutTrailingEmptyLines(text)) {
+  // The byte order mark that a text copied from the start of a file may
+  // carry: invisible, it would make the first number unreadable.
+  if (text_.startsWith(u'\uFEFF'))
+    text_ = text_.sliced(1);
   lf_ = text_.indexOf(u'\n');
   cr_ = text_.indexOf(u'\r');
   count_ = 1;

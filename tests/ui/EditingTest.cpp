@@ -733,6 +733,13 @@ TEST_F(Editing, PastedNumbersInASpreadsheetsFormAreReadAsShown) {
   Paste(clipboard);
   EXPECT_EQ(Coefficients(grid), expected);
 
+  // A text copied from the start of a file with a byte order mark: the mark
+  // is not part of the first number.
+  ClickCell(grid, 1, 1);
+  Paste(QStringLiteral("\uFEFF3\r\n4\r\n"));
+  EXPECT_EQ(Coefficients(grid)[0], "3");
+  EXPECT_EQ(Coefficients(grid)[1], "4");
+
   for (const QString& typed : {QStringLiteral("1\u00A0000"), QStringLiteral("\u22125")}) {
     ClickCell(grid, 1, 1);
     for (const QChar c : typed)
