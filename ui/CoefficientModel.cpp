@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPointer>
 #include <QSet>
 #include <QToolTip>
 #include <algorithm>
@@ -671,12 +673,22 @@ void TCoefficientModel::EnterFormula() {
   }
   String label = "Многочлен от x, например 3(x − 1)^2(x + 2):";
   for (;;) {
-    bool ok = false;
-    text = QInputDialog::getText(grid_->window(),
-                                 String("Ввести формулой — %1").arg(panel_->Caption()), label,
-                                 QLineEdit::Normal, text, &ok);
+    const QPointer<QInputDialog> field = new QInputDialog(grid_->window());
+    field->setWindowTitle(String("Ввести формулой — %1").arg(panel_->Caption()));
+    field->setLabelText(label);
+    field->setTextValue(text);
+    // A long reason wraps rather than widen the field past the screen: at a
+    // scale factor of 2 the one for a coefficient too large took 1468 pixels
+    // of 1280, and «Отмена» with them.
+    for (QLabel* line : field->findChildren<QLabel*>())
+      line->setWordWrap(true);
+    const bool ok = field->exec() == QDialog::Accepted;
     // Without a window manager nobody gives the window the keyboard back.
     grid_->window()->activateWindow();
+    if (!field)
+      return;
+    text = field->textValue();
+    delete field;
     if (!ok)
       return;
     const TReply reply = PasteFormula(text);

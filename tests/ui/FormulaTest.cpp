@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QScreen>
 #include <QTimer>
 #include <QToolTip>
 #include <cmath>
@@ -171,6 +172,38 @@ TEST_F(Formulas, TheFormulaFieldFillsTheTableAndKeepsWhatDoesNotRead) {
   EXPECT_TRUE(second.startsWith("(x+1 | Не формула: позиция 5, конец текста"))
       << second.toStdString();
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"-1", "0", "1"}));
+}
+
+// The longest reason, a coefficient too large, wraps within the screen: at a
+// scale factor of 2 it widened the field past it, «Отмена» with it.
+TEST_F(Formulas, TheFieldOpenedAgainWithItsReasonFitsTheScreen) {
+  ClickCell(form->StringGrid1, 1, 1);
+  QString label;
+  int width = 0;
+  int screen = 0;
+  QTimer::singleShot(0, [&] {
+    auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!field)
+      return;
+    field->setTextValue("1e308*x*1e308");
+    HideSettled(field, [field, &label, &width, &screen] {
+      QTimer::singleShot(0, [&label, &width, &screen] {
+        auto* again = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (!again)
+          return;
+        label = again->labelText();
+        width = again->frameGeometry().width();
+        screen = again->screen()->availableGeometry().width();
+        HideSettled(again, [again] { again->reject(); });
+      });
+      field->accept();
+    });
+  });
+  Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  Reactivate();
+  EXPECT_TRUE(label.startsWith("Коэффициент слишком велик")) << label.toStdString();
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, screen);
 }
 
 // A change of degree that sets typed coefficients to 0 says so beside the
