@@ -630,11 +630,11 @@ TGridModel::TReply TCoefficientModel::PasteFormula(const String& text) {
   return {said, said, false};
 }
 
-String TCoefficientModel::Formula() const {
+String TCoefficientModel::Formula(FormulaTarget target) const {
   std::vector<double> coefficients;
   for (int power = 0; power + FixedRows < RowCount(); ++power)
     coefficients.push_back(Coefficient(power));
-  return String::fromStdString(FormatFormula(coefficients, FormulaTarget::Clipboard));
+  return String::fromStdString(FormatFormula(coefficients, target));
 }
 
 void TCoefficientModel::AddCommands() {
@@ -664,11 +664,12 @@ void TCoefficientModel::CopyFormula() {
 
 // The field keeps what was typed while it does not read, and says where.
 void TCoefficientModel::EnterFormula() {
-  // The table's polynomial to edit, or an empty field when a number in it
-  // is too large to write.
+  // The table's polynomial to edit as a person reads it (a constant is its
+  // number, not the clipboard's "5x^0"), or an empty field when a number in
+  // it is too large to write.
   String text;
   try {
-    text = Formula();
+    text = Formula(FormulaTarget::Text);
   } catch (const ERangeError&) {
   }
   String label = "Многочлен от x, например 3(x − 1)^2(x + 2):";

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "CSpin.h"
+#include "Formula.h"
 #include "GridModel.h"
 #include "Grids.h"
 #include "StdCtrls.h"
@@ -87,8 +88,9 @@ class TCoefficientModel : public TGridModel {
   TReply PasteFormula(const String& text);
 
   // The polynomial as the calculation reads it, as a formula a paste reads
-  // back bit for bit; throws ERangeError as the calculation does.
-  String Formula() const;
+  // back bit for bit (a constant as "5x^0" for the clipboard, "5" to read);
+  // throws ERangeError as the calculation does.
+  String Formula(FormulaTarget target = FormulaTarget::Clipboard) const;
 
   // What a pasted line or field puts into its cell: PlainNumberText.
   std::function<String(const String& text)> PasteText;

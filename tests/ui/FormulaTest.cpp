@@ -174,6 +174,30 @@ TEST_F(Formulas, TheFormulaFieldFillsTheTableAndKeepsWhatDoesNotRead) {
   EXPECT_EQ(Coefficients(grid), (std::vector<String>{"-1", "0", "1"}));
 }
 
+// The field opens with the table's polynomial as a person reads it: a
+// constant as its number, not as the clipboard's "5x^0".
+TEST_F(Formulas, TheFieldOpensWithTheTablesPolynomial) {
+  const auto shownFor = [this](TStringGrid* grid) {
+    QString shown;
+    ClickCell(grid, 1, 1);
+    QTimer::singleShot(0, [&shown] {
+      auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (!field)
+        return;
+      shown = field->textValue();
+      HideSettled(field, [field] { field->reject(); });
+    });
+    Key(Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    Reactivate();
+    return shown;
+  };
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"5"});
+  EXPECT_EQ(shownFor(form->StringGrid1), "5");
+  EXPECT_EQ(shownFor(form->StringGrid2), "0");
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"-1", "0", "1"});
+  EXPECT_EQ(shownFor(form->StringGrid1), "x^2 - 1");
+}
+
 // The longest reason, a coefficient too large, wraps within the screen: at a
 // scale factor of 2 it widened the field past it, «Отмена» with it.
 TEST_F(Formulas, TheFieldOpenedAgainWithItsReasonFitsTheScreen) {
