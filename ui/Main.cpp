@@ -125,8 +125,17 @@ void TForm1::SaveFile(const String& path) {
     return;
   }
   lastFile_ = path;
+  // A text that is no number is saved as the 0 that the calculation reads it
+  // as; the cell is marked, and the screen reader hears it here too.
+  String said = String("Сохранено в файл %1").arg(QuotedFileName(path));
+  if (const int zeros = Table1->NotNumbers() + Table2->NotNumbers()) {
+    said += String(". %1 %2 как 0")
+                .arg(IntToStr(zeros),
+                     Russian::Plural(zeros, "ячейка без числа сохранена",
+                                     "ячейки без числа сохранены", "ячеек без числа сохранены"));
+  }
   Accessibility::Announce(QApplication::focusWidget() ? QApplication::focusWidget() : Button1,
-                          String("Сохранено в файл %1").arg(QuotedFileName(path)));
+                          said);
 }
 
 namespace {

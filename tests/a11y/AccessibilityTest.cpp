@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -322,6 +323,29 @@ std::vector<String> Notices() {
       notices.push_back(h.name);
   }
   return notices;
+}
+
+// A save says where it went and, as «Рассчитать» does, how many texts that
+// are no number went into the file as 0.
+TEST_F(Heard, ASaveSaysHowManyCellsWithoutANumberWentAs0) {
+  QTemporaryDir dir;
+  Open();
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"-1", "x", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"1", "", "y"});
+  heard.clear();
+  form->SaveFile(dir.filePath("pair.txt"));
+  ASSERT_TRUE(shown.empty()) << shown.front().toStdString();
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].startsWith("Сохранено в файл ")) << Notices()[0].toStdString();
+  EXPECT_TRUE(Notices()[0].endsWith("pair.txt». 2 ячейки без числа сохранены как 0"))
+      << Notices()[0].toStdString();
+
+  EnterPolynom(form->SpinDegree1, form->StringGrid1, {"-1", "0", "1"});
+  EnterPolynom(form->SpinDegree2, form->StringGrid2, {"1", "", "2"});
+  heard.clear();
+  form->SaveFile(dir.filePath("pair.txt"));
+  ASSERT_EQ(Notices().size(), 1u);
+  EXPECT_TRUE(Notices()[0].endsWith("pair.txt»")) << Notices()[0].toStdString();
 }
 
 // The dialog is a dialog by its title; each field is named by its label, each
