@@ -177,8 +177,10 @@ TEST_F(Formulas, TheFormulaFieldFillsTheTableAndKeepsWhatDoesNotRead) {
 // The field opens with the table's polynomial as a person reads it: a
 // constant as its number, not as the clipboard's "5x^0".
 TEST_F(Formulas, TheFieldOpensWithTheTablesPolynomial) {
-  const auto shownFor = [this](TStringGrid* grid) {
-    QString shown;
+  // At the test's scope: should the field not open, the timer still finds it.
+  QString shown;
+  const auto shownFor = [this, &shown](TStringGrid* grid) {
+    shown.clear();
     ClickCell(grid, 1, 1);
     QTimer::singleShot(0, [&shown] {
       auto* field = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
