@@ -21,6 +21,14 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
+// ". 2 ячейки <done> как 0" for `count` texts that are no number, with the
+// words for one, a few and many; nothing for none.
+String AsZeros(int count, const char* one, const char* few, const char* many) {
+  if (count == 0)
+    return String();
+  return String(". %1 %2 как 0").arg(IntToStr(count), Russian::Plural(count, one, few, many));
+}
+
 // Row 0 of a coefficient table and its one coefficient row, power 0.
 void StartTable(TStringGrid* grid) {
   grid->Cells(0, 0) = "Степень";
@@ -127,15 +135,11 @@ void TForm1::SaveFile(const String& path) {
   lastFile_ = path;
   // A text that is no number is saved as the 0 that the calculation reads it
   // as; the cell is marked, and the screen reader hears it here too.
-  String said = String("Сохранено в файл %1").arg(QuotedFileName(path));
-  if (const int zeros = Table1->NotNumbers() + Table2->NotNumbers()) {
-    said += String(". %1 %2 как 0")
-                .arg(IntToStr(zeros),
-                     Russian::Plural(zeros, "ячейка без числа сохранена",
-                                     "ячейки без числа сохранены", "ячеек без числа сохранены"));
-  }
-  Accessibility::Announce(QApplication::focusWidget() ? QApplication::focusWidget() : Button1,
-                          said);
+  Accessibility::Announce(
+      QApplication::focusWidget() ? QApplication::focusWidget() : Button1,
+      String("Сохранено в файл %1").arg(QuotedFileName(path)) +
+          AsZeros(Table1->NotNumbers() + Table2->NotNumbers(), "ячейка без числа сохранена",
+                  "ячейки без числа сохранены", "ячеек без числа сохранены"));
 }
 
 namespace {
@@ -216,13 +220,11 @@ void TForm1::Button1Click(TObject*) {
   Calculation->SetExact(Poly1, Poly2, result);
   // The focus stays on the button; a screen reader tells the result there,
   // and how many coefficients were read as 0 without being numbers.
-  String spoken = Table3->Spoken();
-  if (const int zeros = Table1->NotNumbers() + Table2->NotNumbers()) {
-    spoken += String(". %1 %2 как 0")
-                  .arg(IntToStr(zeros), Russian::Plural(zeros, "ячейка прочитана",
-                                                        "ячейки прочитаны", "ячеек прочитаны"));
-  }
-  Accessibility::Announce(Button1, spoken + Note->Spoken());
+  Accessibility::Announce(
+      Button1, Table3->Spoken() +
+                   AsZeros(Table1->NotNumbers() + Table2->NotNumbers(), "ячейка прочитана",
+                           "ячейки прочитаны", "ячеек прочитаны") +
+                   Note->Spoken());
 }
 
 // One dialog, which follows the tables while it is open.
