@@ -11,8 +11,10 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -312,6 +314,17 @@ struct NumericalGcdWorkspace::Buffers {
   std::vector<Index> columns;
   // What the lifting added to each diagonal entry of R.
   VectorXd lift;
+  // S_1 is decomposed panel by panel as far as its leading columns are
+  // needed: the columns before `factorised` hold their final R and
+  // reflectors, those from it on S_1's own entries. Each panel's reflectors
+  // are kept for the columns to its right that are decomposed later.
+  struct Panel {
+    Index first = 0;
+    Index bottom = 0;  // below it, every column of the panel and before is zero
+  };
+  std::vector<Panel> panels;
+  std::deque<Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>> reflectors;
+  Index factorised = 0;
   // One set for each thread that tries degrees at once, so that threads share
   // only what they read (R, lift, columns).
   struct Scratch {
@@ -364,6 +377,9 @@ using Scratch = Buffers::Scratch;
 // calls, so those beyond the degrees a call needs only wait.
 constexpr unsigned kDefaultThreads = 8;
 
+// The columns of a panel of S_1's decomposition.
+constexpr Index kPanel = 32;
+
 // The processors this process may run on (its affinity, which
 // hardware_concurrency does not see), at least 1.
 unsigned UsableProcessors() {
@@ -407,20 +423,23 @@ void Reserve(VectorXd& v, Index size) {
 void SideBySide(Buffers& w, std::size_t count,
                 const std::function<void(std::size_t, Scratch&)>& task);
 
-// The columns of S_1 from `from` on, rows first ... bottom - 1, times the
-// adjoint of the panel's Q: the bulk of the decomposition (five sixths of it
-// at 100/100), so it is split into slices of columns side by side on the
-// workers. A column's arithmetic is its own whatever the slice, provided the
-// slices begin a multiple of kSliceColumns from `from`: the products process
-// columns in groups of up to that many counted from the block's first.
-void UpdateRight(Buffers& w, const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& qr, Index first,
-                 Index bottom, Index from) {
+// The columns from ... to - 1 of S_1, rows of the panel, times the adjoint of
+// the panel's Q: the bulk of the decomposition (five sixths of it at
+// 100/100), so it is split into slices of columns side by side on the
+// workers. A column's arithmetic is its own whatever the
+// slice, provided the slices begin a multiple of kSliceColumns after the
+// panel: the products process columns in groups of up to that many counted
+// from the block's first. So a column decomposed later, in a block of its
+// own, comes out as it would have with all the columns at once.
+void UpdateRight(Buffers& w, std::size_t panel, Index from, Index to) {
   constexpr Index kSliceColumns = 8;
   // Below this many multiplications a slice costs less than handing it over.
   constexpr Index kWorthSplitting = 1 << 17;
+  const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& qr = w.reflectors[panel];
+  const Index first = w.panels[panel].first;
   MatrixMap s = w.R();
-  const Index columns = w.size - from;
-  const Index rows = bottom - first;
+  const Index columns = to - from;
+  const Index rows = w.panels[panel].bottom - first;
   const auto update = [&](Index begin, Index end) {
     if (end > begin) {
       s.block(first, begin, rows, end - begin).applyOnTheLeft(qr.householderQ().adjoint());
@@ -430,7 +449,7 @@ void UpdateRight(Buffers& w, const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& q
       std::min<Index>({static_cast<Index>(ThreadCount(w)), static_cast<Index>(w.scratch.size()),
                        (columns + kSliceColumns - 1) / kSliceColumns});
   if (parts <= 1 || rows * columns * qr.matrixQR().cols() < kWorthSplitting) {
-    update(from, w.size);
+    update(from, to);
     return;
   }
   const Index width =
@@ -438,13 +457,11 @@ void UpdateRight(Buffers& w, const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& q
   const Index slices = (columns + width - 1) / width;
   SideBySide(w, static_cast<std::size_t>(slices), [&](std::size_t i, Scratch&) {
     const Index begin = from + static_cast<Index>(i) * width;
-    update(begin, std::min(w.size, begin + width));
+    update(begin, std::min(to, begin + width));
   });
 }
 
-// A, b at unit norm. Diagonal entries of R below eps |S_1| are lifted to it
-// so that a singular R still gives inverse iteration a finite direction; the
-// estimates of singular values take the lifting off again.
+// Sets up S_1 for a, b at unit norm; FactorisedUpTo decomposes it.
 void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
@@ -487,7 +504,8 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   // reaches only so far down, and neither its reflectors nor their products
   // with the columns to its right need the rows below: decomposed panel by
   // panel, S_1 costs about half of one dense decomposition.
-  constexpr Index kPanel = 32;
+  w.panels.clear();
+  w.reflectors.clear();
   Index reach = 0;  // below it, every column so far is zero
   for (Index first = 0; first < w.size; first += kPanel) {
     const Index last = std::min(w.size, first + kPanel);
@@ -495,22 +513,50 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
       const Index c = w.columns[static_cast<std::size_t>(i)];
       reach = std::max(reach, c >= 0 ? c + a.size() : -1 - c + b.size());
     }
-    const Index bottom = std::min(w.size, std::max(last, reach));
-    Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
-    const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>> qr(panel);
-    UpdateRight(w, qr, first, bottom, last);
+    w.panels.push_back({first, std::min(w.size, std::max(last, reach))});
+  }
+  w.factorised = 0;
+}
+
+// Decomposes S_1 at least as far as its leading `columns` (so R_k for S_k of
+// that many columns is there), on the calling thread and the workers; never
+// while threads try degrees, which read R. Only the leading columns that the
+// calculation reads are decomposed: on the noisy pairs of degree 100, those
+// of the degrees down to about 37, about two fifths of the whole
+// decomposition's work. Diagonal entries of R below eps |S_1| are lifted to
+// it so that a singular R still gives inverse iteration a finite direction;
+// the estimates of singular values take the lifting off again.
+void FactorisedUpTo(Buffers& w, Index columns) {
+  const Index from = w.factorised;
+  if (from >= columns) {
+    return;
+  }
+  const Index to = std::min(w.size, (columns + kPanel - 1) / kPanel * kPanel);
+  MatrixMap s = w.R();
+  // The new columns take the panels before them first, in their order.
+  for (std::size_t p = 0; p < w.reflectors.size(); ++p) {
+    UpdateRight(w, p, from, to);
   }
   // |S_1|_F^2 = n |a|^2 + m |b|^2 = m + n, which R keeps.
   const double floor = kEps * std::sqrt(static_cast<double>(w.size));
-  for (Index i = 0; i < w.size; ++i) {
-    const double d = s(i, i);
-    w.lift(i) = 0.0;
-    if (!(std::fabs(d) >= floor)) {
-      const double lifted = d < 0.0 ? -floor : floor;
-      w.lift(i) = lifted - d;
-      s(i, i) = lifted;
+  for (Index first = from; first < to; first += kPanel) {
+    const std::size_t p = w.reflectors.size();
+    const Index last = std::min(w.size, first + kPanel);
+    const Index bottom = w.panels[p].bottom;
+    Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
+    w.reflectors.emplace_back(panel);
+    UpdateRight(w, p, last, to);
+    for (Index i = first; i < last; ++i) {
+      const double d = s(i, i);
+      w.lift(i) = 0.0;
+      if (!(std::fabs(d) >= floor)) {
+        const double lifted = d < 0.0 ? -floor : floor;
+        w.lift(i) = lifted - d;
+        s(i, i) = lifted;
+      }
     }
   }
+  w.factorised = to;
 }
 
 Index Columns(const VectorXd& a, const VectorXd& b, Index k) {
@@ -578,6 +624,7 @@ double SingularThreshold(const Buffers& w, Index columns, double tolerance) {
 // estimate that has not settled counts as small enough: only a degree that
 // certainly has no such pair is passed over.
 bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
+  FactorisedUpTo(w, columns);
   const double threshold = SingularThreshold(w, columns, tolerance);
   // A triangular matrix's smallest singular value is at most its smallest
   // diagonal entry; iterate only when that does not already settle it.
@@ -596,6 +643,7 @@ bool MayBeSingular(Buffers& w, Index columns, double tolerance) {
 // others below a quarter), the 372 others at 0.16 of it or more. A choice of
 // timing only: the answer is the same either way.
 bool ClearlySingular(Buffers& w, Index columns, double tolerance) {
+  FactorisedUpTo(w, columns);
   bool settled = false;
   return SmallestSingular(w, w.scratch.front(), columns, 12, settled) <=
          0.03 * SingularThreshold(w, columns, tolerance);
@@ -1049,6 +1097,7 @@ Factors Refine(Scratch& s, Factors f, const VectorXd& a, const VectorXd& b,
 }
 
 // The cofactors from S_k's null vector, the divisor from them by least squares.
+// S_k's columns must have been decomposed (FactorisedUpTo).
 Factors Start(const Buffers& w, Scratch& s, Index k, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
@@ -1974,15 +2023,24 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   // The highest k whose S_k may be singular, by bisection. Its smallest
   // singular value can only fall as k falls (S_{k+1}'s columns are among
   // S_k's) while the threshold rises, so the test holds for every k up to
-  // that one and for none above it.
-  if (!MayBeSingular(w, Columns(an, bn, kLow), tolerance)) {
-    return exact;
-  }
-  Index low = kLow;
+  // that one and for none above it. Asked first halfway up, which reads
+  // only the leading columns of S_1 (and noisy pairs of degree 100 then never
+  // need the rest decomposed); then, where that is not singular, at kLow,
+  // which settles a coprime pair with one question more than before.
+  const auto maybe = [&](Index k) { return MayBeSingular(w, Columns(an, bn, k), tolerance); };
+  const Index upper = kLow + (kMax - kLow) / 2;
+  Index low = upper;
   Index high = kMax + 1;
+  if (!maybe(upper)) {
+    if (!maybe(kLow)) {
+      return exact;
+    }
+    low = kLow;
+    high = upper;
+  }
   while (high - low > 1) {
     const Index mid = (low + high) / 2;
-    (MayBeSingular(w, Columns(an, bn, mid), tolerance) ? low : high) = mid;
+    (maybe(mid) ? low : high) = mid;
   }
 
   // From there down, the first degree whose refined divisor is within the
@@ -1992,9 +2050,20 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   Factors above;
   const Index undeflated = std::max(kLow, kDeflatedDegrees + 1);
   if (low >= undeflated) {
+    // First the degrees whose columns the bisection had decomposed, then,
+    // where none of them is decided, the rest after decomposing theirs: the
+    // degrees' answers are their own, so this is the one descending loop.
     std::vector<Tried> tried;
-    TryDegrees(w, low, undeflated, ClearlySingular(w, Columns(an, bn, low), tolerance), an, bn,
-               tolerance, tried);
+    const bool topFirst = ClearlySingular(w, Columns(an, bn, low), tolerance);
+    const Index split = std::clamp((an.size() + bn.size() - w.factorised + 1) / 2, undeflated, low);
+    TryDegrees(w, low, split, topFirst, an, bn, tolerance, tried);
+    if (split > undeflated &&
+        std::none_of(tried.begin(), tried.end(), [](const Tried& t) { return t.Decided(); })) {
+      FactorisedUpTo(w, Columns(an, bn, undeflated));
+      std::vector<Tried> rest;
+      TryDegrees(w, split - 1, undeflated, false, an, bn, tolerance, rest);
+      std::move(rest.begin(), rest.end(), std::back_inserter(tried));
+    }
     DampedAgain(w, an, bn, tolerance, tried);
     for (std::size_t i = 0; i < tried.size(); ++i) {
       if (tried[i].error) {
@@ -2029,6 +2098,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
     return *roots;
   };
   const Index top = std::min(low, kDeflatedDegrees);
+  FactorisedUpTo(w, Columns(an, bn, kLow));
   const auto lowDegrees = [&]() -> NumericalGcdResult {
     for (Index k = top; k >= kLow; --k) {
       NumericalGcdResult result{Polynom{}, 0.0};

@@ -419,6 +419,22 @@ TEST(NumericalGcd, ThreadsChangeNoBit) {
   for (int i = 0; i < 3; ++i) {
     pairs.push_back(support::MultipleRootRealPair(bits));
   }
+  // A factor of degree 30 with real roots in the unit disc under noise 1e-6:
+  // the degrees tried reach below those whose part of S_1 the search for the
+  // highest possible degree had decomposed, so the rest is decomposed between
+  // two runs of the threads.
+  {
+    Coeffs roots = support::RandomCoeffs(bits, 29);
+    for (double& r : roots) {
+      r *= 0.95;
+    }
+    const Coeffs d = support::FromRoots(roots);
+    pairs.push_back(
+        {"RealDisc30",
+         support::WithNoise(support::Times(d, support::RandomCoeffs(bits, 70)), 1e-6, bits),
+         support::WithNoise(support::Times(d, support::RandomCoeffs(bits, 70)), 1e-6, bits), 1e-5,
+         d, false});
+  }
   NumericalGcdWorkspace alone;
   alone.SetThreads(1);
   NumericalGcdWorkspace kept;
