@@ -466,6 +466,8 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
   const Index top = std::min(m, n);
+  // The last call's reflectors refer to the storage, which may move below.
+  w.reflectors.clear();
   w.columns.clear();
   for (Index j = 0; j <= n - top; ++j) {
     w.columns.push_back(j);
@@ -505,7 +507,6 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   // with the columns to its right need the rows below: decomposed panel by
   // panel, S_1 costs about half of one dense decomposition.
   w.panels.clear();
-  w.reflectors.clear();
   Index reach = 0;  // below it, every column so far is zero
   for (Index first = 0; first < w.size; first += kPanel) {
     const Index last = std::min(w.size, first + kPanel);
