@@ -317,12 +317,9 @@ struct NumericalGcdWorkspace::Buffers {
   // S_1 is decomposed panel by panel as far as its leading columns are
   // needed: the columns before `factorised` hold their final R and
   // reflectors, those from it on S_1's own entries. Each panel's reflectors
-  // are kept for the columns to its right that are decomposed later.
-  struct Panel {
-    Index first = 0;
-    Index bottom = 0;  // below it, every column of the panel and before is zero
-  };
-  std::vector<Panel> panels;
+  // are kept for the columns to its right that are decomposed later; below
+  // its bottom row, every column of the panel and before it is zero.
+  std::vector<Index> panelBottoms;
   std::deque<Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>> reflectors;
   Index factorised = 0;
   // One set for each thread that tries degrees at once, so that threads share
@@ -436,10 +433,10 @@ void UpdateRight(Buffers& w, std::size_t panel, Index from, Index to) {
   // Below this many multiplications a slice costs less than handing it over.
   constexpr Index kWorthSplitting = 1 << 17;
   const Eigen::HouseholderQR<Eigen::Ref<MatrixXd>>& qr = w.reflectors[panel];
-  const Index first = w.panels[panel].first;
+  const Index first = static_cast<Index>(panel) * kPanel;
   MatrixMap s = w.R();
   const Index columns = to - from;
-  const Index rows = w.panels[panel].bottom - first;
+  const Index rows = w.panelBottoms[panel] - first;
   const auto update = [&](Index begin, Index end) {
     if (end > begin) {
       s.block(first, begin, rows, end - begin).applyOnTheLeft(qr.householderQ().adjoint());
@@ -462,7 +459,7 @@ void UpdateRight(Buffers& w, std::size_t panel, Index from, Index to) {
 }
 
 // Sets up S_1 for a, b at unit norm; FactorisedUpTo decomposes it.
-void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
+void SetUpSylvester(Buffers& w, const VectorXd& a, const VectorXd& b) {
   const Index m = a.size() - 1;
   const Index n = b.size() - 1;
   const Index top = std::min(m, n);
@@ -506,7 +503,7 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
   // reaches only so far down, and neither its reflectors nor their products
   // with the columns to its right need the rows below: decomposed panel by
   // panel, S_1 costs about half of one dense decomposition.
-  w.panels.clear();
+  w.panelBottoms.clear();
   Index reach = 0;  // below it, every column so far is zero
   for (Index first = 0; first < w.size; first += kPanel) {
     const Index last = std::min(w.size, first + kPanel);
@@ -514,7 +511,7 @@ void Factorise(Buffers& w, const VectorXd& a, const VectorXd& b) {
       const Index c = w.columns[static_cast<std::size_t>(i)];
       reach = std::max(reach, c >= 0 ? c + a.size() : -1 - c + b.size());
     }
-    w.panels.push_back({first, std::min(w.size, std::max(last, reach))});
+    w.panelBottoms.push_back(std::min(w.size, std::max(last, reach)));
   }
   w.factorised = 0;
 }
@@ -543,7 +540,7 @@ void FactorisedUpTo(Buffers& w, Index columns) {
   for (Index first = from; first < to; first += kPanel) {
     const std::size_t p = w.reflectors.size();
     const Index last = std::min(w.size, first + kPanel);
-    const Index bottom = w.panels[p].bottom;
+    const Index bottom = w.panelBottoms[p];
     Eigen::Ref<MatrixXd> panel(s.block(first, first, bottom - first, last - first));
     w.reflectors.emplace_back(panel);
     UpdateRight(w, p, last, to);
@@ -2017,7 +2014,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   const VectorXd an = Normalised(pa);
   const VectorXd bn = Normalised(pb);
   Buffers& w = workspace.Get();
-  Factorise(w, an, bn);
+  SetUpSylvester(w, an, bn);
   // The calling thread's scratch.
   Scratch& own = w.scratch.front();
 
@@ -2033,7 +2030,7 @@ NumericalGcdResult NumericalGcd(const Polynom& a, const Polynom& b, double toler
   Index low = upper;
   Index high = kMax + 1;
   if (!maybe(upper)) {
-    if (!maybe(kLow)) {
+    if (upper == kLow || !maybe(kLow)) {
       return exact;
     }
     low = kLow;
